@@ -1,0 +1,173 @@
+#include "console/console.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace mk {
+
+long ticksForSeconds(double seconds) { return std::lround(seconds * 18.20648); }
+
+std::uint8_t makeAttribute(int foreground, int background) {
+    int fg = foreground & 0x0F;
+    int blink = (foreground & 0x10) ? 0x80 : 0;
+    int bg = (background & 0x07) << 4;
+    return static_cast<std::uint8_t>(blink | bg | fg);
+}
+
+int failurePlace(const std::source_location& where) {
+    // FNV-1a of the file's base name, folded to 0..999, times 10000, plus the
+    // line: the same call site gives the same number in every build.
+    const char* name = where.file_name();
+    if (const char* slash = std::strrchr(name, '/')) name = slash + 1;
+    std::uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) {
+        h ^= static_cast<unsigned char>(*p);
+        h *= 16777619u;
+    }
+    return static_cast<int>(h % 1000) * 10000 + static_cast<int>(where.line() % 10000);
+}
+
+void Console::reportFailure(int code, int place) {
+    if (failureHandler_) failureHandler_(code, place);
+}
+
+void Console::fail(int code, const Here& here) const {
+    if (failureHandler_) failureHandler_(code, failurePlace(here));
+}
+
+bool Console::inRange(int row, int column) const {
+    return row >= 1 && row <= kRows && column >= 1 && column <= width_;
+}
+
+void Console::setTextMode(int width, Here here) {
+    if (width != 40 && width != 80) return fail(failure::kIllegalFunctionCall, here);
+    if (width == width_) return;
+    width_ = width;
+    foreground_ = 7;
+    background_ = 0;
+    memory_.fill(Cell{' ', 0x07});
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+}
+
+void Console::setColours(int foreground, int background, Here here) {
+    if (foreground < 0 || foreground > 31 || background < 0 || background > 255)
+        return fail(failure::kIllegalFunctionCall, here);
+    foreground_ = foreground;
+    background_ = background & 0x07;
+}
+
+void Console::clearScreen() {
+    Cell blank{' ', currentAttribute()};
+    for (int i = 0; i < kRows * width_; ++i) memory_[i] = blank;
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+}
+
+void Console::moveCursor(int row, int column, Here here) {
+    if (!inRange(row, column)) return fail(failure::kIllegalFunctionCall, here);
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+void Console::newLine() {
+    cursorColumn_ = 1;
+    if (cursorRow_ < kRows) {
+        ++cursorRow_;
+        return;
+    }
+    // Scroll the visible screen up by one row.
+    const int visible = kRows * width_;
+    for (int i = 0; i + width_ < visible; ++i) memory_[i] = memory_[i + width_];
+    for (int i = visible - width_; i < visible; ++i) memory_[i] = Cell{' ', currentAttribute()};
+}
+
+void Console::write(std::string_view text) {
+    const std::uint8_t attr = currentAttribute();
+    for (char c : text) {
+        if (c == '\n') {
+            newLine();
+            continue;
+        }
+        if (cursorColumn_ > width_) newLine();
+        memory_[index(cursorRow_, cursorColumn_)] = Cell{static_cast<std::uint8_t>(c), attr};
+        ++cursorColumn_;
+        // The cursor waits after the last column until the next character
+        // (or line break) needs the next row, so a text ending in column
+        // 80 does not scroll the screen.
+    }
+}
+
+void Console::writeAt(int row, int column, std::string_view text, Here here) {
+    if (!inRange(row, column)) return fail(failure::kIllegalFunctionCall, here);
+    moveCursor(row, column, here);
+    write(text);
+}
+
+std::uint8_t Console::readCharacter(int row, int column, Here here) const {
+    if (!inRange(row, column)) {
+        fail(failure::kIllegalFunctionCall, here);
+        return 0;
+    }
+    return memory_[index(row, column)].ch;
+}
+
+std::uint8_t Console::readAttribute(int row, int column, Here here) const {
+    if (!inRange(row, column)) {
+        fail(failure::kIllegalFunctionCall, here);
+        return 0;
+    }
+    return memory_[index(row, column)].attr;
+}
+
+std::uint8_t Console::peekMonochromeMemory() const {
+    return monochrome_ ? memory_[0].ch : strayMonochromeByte_;
+}
+
+void Console::drainKeys() {
+    while (!readKey().empty()) {
+    }
+}
+
+void Console::tone(double hz, double ticks, Here here) {
+    if (hz < 37 || hz > 32767 || ticks < 0 || ticks > 65535)
+        return fail(failure::kIllegalFunctionCall, here);
+    queueTone(hz, ticks);
+}
+
+void Console::pause(double seconds) { waitTicks(ticksForSeconds(seconds)); }
+
+std::string formatPlain(long n) { return numberToString(n) + " "; }
+
+std::string numberToString(long n) {
+    return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n);
+}
+
+std::string formatScore(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%5.1f", value);
+    return buffer;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+void SeededRandom::seed(double timeOfDay) {
+    state_ = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(timeOfDay * 1000.0);
+}
+
+double SeededRandom::next() {
+    // splitmix64; the top 53 bits give a double in [0, 1).
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+}  // namespace mk

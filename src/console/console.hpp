@@ -1,0 +1,225 @@
+// The one door to the machine: screen, keyboard, speaker and clock.
+//
+// The screen is kept as PC text display memory: 2000 cells of a character
+// byte (code page 437) and an attribute byte (foreground in the low four
+// bits, background in bits 4-6, blink in bit 7). On the 40-column screen the
+// first 1000 cells are visible and the other 1000 are kept but not shown, as
+// on the PC. All drawing goes through this memory; an implementation only
+// decides how the memory reaches the user and where keys, time and sound come
+// from.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace mk {
+
+// A key as the keyboard delivers it: empty (nothing waiting), one character,
+// or character 0 followed by the scan code of an extended key.
+using Key = std::string;
+
+namespace keys {
+inline const Key none;
+inline const Key backspace{"\x08"};
+inline const Key tab{"\x09"};
+inline const Key enter{"\x0d"};
+inline const Key escape{"\x1b"};
+inline Key extended(std::uint8_t scan) { return Key{'\0', static_cast<char>(scan)}; }
+inline const Key f1 = extended(59);
+inline const Key f10 = extended(68);
+inline const Key home = extended(71);
+inline const Key up = extended(72);
+inline const Key pageUp = extended(73);
+inline const Key left = extended(75);
+inline const Key right = extended(77);
+inline const Key end = extended(79);
+inline const Key down = extended(80);
+inline const Key pageDown = extended(81);
+inline const Key insert = extended(82);
+inline const Key del = extended(83);
+}  // namespace keys
+
+inline constexpr int kRows = 25;
+inline constexpr int kCells = 2000;
+inline constexpr std::uint16_t kColourSegment = 0xB800;
+inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
+
+// Clock ticks of the PC timer: 1193182 / 65536 per second.
+inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+// round(seconds x 18.20648): 0.05 s is one tick, 0.25 s five, 0.5 s nine.
+long ticksForSeconds(double seconds);
+
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;
+    bool operator==(const Cell&) const = default;
+};
+using DisplayMemory = std::array<Cell, kCells>;
+
+// The attribute byte for a foreground 0..31 (16..31 blinking) on a background
+// (only its low three bits count).
+std::uint8_t makeAttribute(int foreground, int background);
+
+// Failure codes reported through the failure trap.
+namespace failure {
+inline constexpr int kIllegalFunctionCall = 5;  // an argument outside its range
+inline constexpr int kCorruptStrings = 242;     // string storage found corrupt
+}  // namespace failure
+
+// Identifies the step that failed: a stable number made from the calling
+// source file and line.
+int failurePlace(const std::source_location& where);
+
+// Thrown when the program must end now: the terminal went away, a signal
+// asked to stop, or the failure trap met corrupt string storage. main()
+// catches it, restores the terminal and exits with `status`.
+struct ProgramTerminated {
+    int status = 0;
+};
+
+class Console {
+public:
+    using Here = std::source_location;
+    using FailureHandler = std::function<void(int code, int place)>;
+
+    virtual ~Console() = default;
+
+    // ---- display memory (the same on every implementation) ----
+    // Width 80 or 40. Changing it clears all 2000 cells and sets 7 on 0;
+    // asking for the width in force does nothing.
+    void setTextMode(int width, Here here = Here::current());
+    int width() const { return width_; }
+    // Row 25 is an ordinary row and F1..F10 insert no text on every
+    // implementation; kept so start-up reads as it runs on the PC.
+    void hideFunctionKeyLegend() {}
+    void clearFunctionKeys() {}
+
+    void setColours(int foreground, int background, Here here = Here::current());
+    int foreground() const { return foreground_; }
+    int background() const { return background_; }
+    std::uint8_t currentAttribute() const { return makeAttribute(foreground_, background_); }
+
+    // Every visible cell a blank in the current colours; cursor to 1,1.
+    void clearScreen();
+    void moveCursor(int row, int column, Here here = Here::current());
+    void showCursor() { cursorVisible_ = true; }
+    void hideCursor() { cursorVisible_ = false; }
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+    bool cursorVisible() const { return cursorVisible_; }
+
+    // Writes code page 437 text at the cursor in the current colours. A
+    // "\n" moves to column 1 of the next row (scrolling on row 25); text that
+    // runs past the last column continues on the next row.
+    void write(std::string_view text);
+    // moveCursor followed by write.
+    void writeAt(int row, int column, std::string_view text, Here here = Here::current());
+
+    std::uint8_t readCharacter(int row, int column, Here here = Here::current()) const;
+    std::uint8_t readAttribute(int row, int column, Here here = Here::current()) const;
+    // The whole display memory, visible or not, in screen order.
+    void copyScreenOut(DisplayMemory& out) const { out = memory_; }
+    void copyScreenIn(const DisplayMemory& in) { memory_ = in; }
+    const DisplayMemory& memory() const { return memory_; }
+
+    // The colour or monochrome display, fixed when the console is made.
+    bool monochrome() const { return monochrome_; }
+    // The byte at offset 0 of segment 0xB000: the first character of the
+    // screen on a monochrome display; on a colour display there is no memory
+    // there and the byte reads as `strayMonochromeByte` (0 unless set).
+    std::uint8_t peekMonochromeMemory() const;
+    void setStrayMonochromeByte(std::uint8_t b) { strayMonochromeByte_ = b; }
+
+    // ---- the failure trap ----
+    // A failing operation calls the handler with its code and the place of
+    // the calling step, and is skipped. Without a handler (before start-up
+    // has installed the trap) failures are silently skipped.
+    void setFailureHandler(FailureHandler handler) { failureHandler_ = std::move(handler); }
+    void reportFailure(int code, int place);
+
+    // ---- keyboard, speaker, clock (per implementation) ----
+    // Reads one key without waiting; empty when none is waiting. Shows the
+    // display memory first.
+    virtual Key readKey() = 0;
+    // The poll of a loop that waits for a key: a key that is waiting is
+    // returned at once; otherwise sleeps until input arrives or the next
+    // clock tick, then returns what arrived (possibly nothing).
+    virtual Key pollKey() = 0;
+    // Reads keys until none is waiting and throws them away.
+    void drainKeys();
+    // Queues a tone of `hz` (at least 37; 30000 is a rest) for `ticks` clock
+    // ticks. Returns at once unless 32 tones are queued, then waits for room.
+    void tone(double hz, double ticks, Here here = Here::current());
+    // Waits round(seconds x 18.20648) clock ticks, showing the screen.
+    void pause(double seconds);
+    virtual void waitTicks(long ticks) = 0;
+    // Ticks counted since the console was made.
+    virtual long now() const = 0;
+    // Seconds since midnight.
+    virtual double timeOfDay() const = 0;
+    // Stops any sound; the screen stays in text mode.
+    virtual void endOfProgram() = 0;
+
+protected:
+    explicit Console(bool monochrome) : monochrome_(monochrome) {}
+    virtual void queueTone(double hz, double ticks) = 0;
+
+    DisplayMemory memory_{};
+
+private:
+    int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
+    bool inRange(int row, int column) const;
+    void newLine();
+    void fail(int code, const Here& here) const;
+
+    bool monochrome_;
+    int width_ = 80;
+    int foreground_ = 7;
+    int background_ = 0;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    bool cursorVisible_ = true;
+    std::uint8_t strayMonochromeByte_ = 0;
+    FailureHandler failureHandler_;
+};
+
+// ---- small services every Part uses ----
+
+// Plain number form as printed directly: sign position ("-" or a blank), the
+// digits and one trailing blank: 5 -> " 5 ", -3 -> "-3 ".
+std::string formatPlain(long n);
+// A number turned into a string: sign position and digits, no trailing
+// blank: 5 -> " 5".
+std::string numberToString(long n);
+// Format "###.#": five characters, right-aligned, one decimal.
+std::string formatScore(double value);
+// Upper case of a-z only.
+std::string upperCase(std::string_view text);
+
+// The uniform random source: r with 0 <= r < 1.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual void seed(double timeOfDay) = 0;
+    virtual double next() = 0;
+    // A whole number from 1 to k: 1 + the whole part of k x r.
+    int wholeNumber(int k) { return 1 + static_cast<int>(k * next()); }
+    // True with probability p: one number drawn, taken when r < p.
+    bool chance(double p) { return next() < p; }
+};
+
+// The program's random source: splitmix64, seeded from the time of day.
+class SeededRandom : public RandomSource {
+public:
+    void seed(double timeOfDay) override;
+    double next() override;
+
+private:
+    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
+}  // namespace mk

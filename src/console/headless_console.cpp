@@ -1,0 +1,81 @@
+#include "console/headless_console.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace mk {
+
+void HeadlessConsole::keyAt(long tick, const Key& key) {
+    auto pos = std::upper_bound(script_.begin(), script_.end(), tick,
+                                [](long t, const Scripted& s) { return t < s.tick; });
+    script_.insert(pos, Scripted{tick, key});
+    idleSince_ = now_;
+}
+
+void HeadlessConsole::keysAt(long tick, const std::vector<Key>& keys, long gap) {
+    for (const Key& k : keys) {
+        keyAt(tick, k);
+        tick += gap;
+    }
+}
+
+void HeadlessConsole::type(std::string_view text) {
+    for (char c : text) keyAt(now_, Key(1, c));
+}
+
+Key HeadlessConsole::readKey() {
+    ++reads_;
+    if (!script_.empty() && script_.front().tick <= now_) {
+        Key k = std::move(script_.front().key);
+        script_.pop_front();
+        idleSince_ = now_;
+        return k;
+    }
+    return {};
+}
+
+Key HeadlessConsole::pollKey() {
+    Key k = readKey();
+    if (!k.empty()) return k;
+    // Sleep until the next tick (or the next scripted key, which arrives on
+    // a tick boundary too).
+    advanceTo(now_ + 1);
+    return readKey();
+}
+
+void HeadlessConsole::waitTicks(long ticks) {
+    if (ticks > 0) advanceTo(now_ + ticks);
+}
+
+void HeadlessConsole::advanceTo(long tick) {
+    if (tick > timeLimit_)
+        throw OutOfInput("virtual clock passed its limit of " + std::to_string(timeLimit_));
+    if (script_.empty() && tick - idleSince_ > idleLimit_)
+        throw OutOfInput("still running " + std::to_string(idleLimit_) +
+                         " ticks after the key script ended, at tick " + std::to_string(tick));
+    now_ = tick;
+    if (tickHook_) tickHook_(*this);
+}
+
+void HeadlessConsole::queueTone(double hz, double ticks) {
+    while (!toneEnds_.empty() && toneEnds_.front() <= now_) toneEnds_.pop_front();
+    if (toneEnds_.size() >= 32) {
+        // Wait for room: until the oldest queued tone has finished.
+        long until = static_cast<long>(std::ceil(toneEnds_.front()));
+        if (until > now_) advanceTo(until);
+        toneEnds_.pop_front();
+    }
+    tones_.push_back(ToneRecord{now_, hz, ticks});
+    double start = std::max<double>(now_, lastToneEnd_);
+    lastToneEnd_ = start + ticks;
+    toneEnds_.push_back(lastToneEnd_);
+}
+
+void HeadlessConsole::endOfProgram() {
+    ended_ = true;
+    toneEnds_.clear();
+    lastToneEnd_ = now_;
+}
+
+}  // namespace mk

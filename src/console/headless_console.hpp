@@ -1,0 +1,91 @@
+// A console without a terminal, for tests: the same display memory, a
+// virtual clock (a pause advances time at once), keys scripted to arrive at
+// given ticks, and a record of every tone with the tick it was queued at.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "console/console.hpp"
+
+namespace mk {
+
+// Thrown when the program waits for a key that the script will never
+// deliver, or the virtual clock passes its limit: a test ends there.
+struct OutOfInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct ToneRecord {
+    long tick;  // when it was queued
+    double hz;
+    double ticks;
+    bool operator==(const ToneRecord&) const = default;
+};
+
+class HeadlessConsole : public Console {
+public:
+    explicit HeadlessConsole(bool monochrome = false) : Console(monochrome) {}
+
+    // ---- the key script ----
+    // Adds a key that arrives at `tick` (keys arriving at the same tick keep
+    // their order). A key is waiting once the clock has reached its tick.
+    void keyAt(long tick, const Key& key);
+    // Adds keys that arrive one after another, `gap` ticks apart, the first
+    // at `tick` (default: now).
+    void keysAt(long tick, const std::vector<Key>& keys, long gap = 0);
+    // Each character of `text` as a key, arriving now.
+    void type(std::string_view text);
+    // Keys that arrive now.
+    void press(const std::vector<Key>& keys) { keysAt(now_, keys); }
+    std::size_t keysLeft() const { return script_.size(); }
+
+    // Once the script is used up, the clock may run on for `ticks` ticks
+    // (default 100000, about 90 minutes); past that OutOfInput is thrown.
+    void setIdleLimit(long ticks) { idleLimit_ = ticks; }
+    // The virtual clock may not pass `tick` (default 50 million).
+    void setTimeLimit(long tick) { timeLimit_ = tick; }
+    void setTimeOfDay(double seconds) { timeOfDay_ = seconds; }
+
+    // Called after every advance of the clock, with the console.
+    void onTick(std::function<void(HeadlessConsole&)> hook) { tickHook_ = std::move(hook); }
+
+    const std::vector<ToneRecord>& tones() const { return tones_; }
+    void clearTones() { tones_.clear(); }
+    long readCount() const { return reads_; }
+    bool ended() const { return ended_; }
+
+    Key readKey() override;
+    Key pollKey() override;
+    void waitTicks(long ticks) override;
+    long now() const override { return now_; }
+    double timeOfDay() const override { return timeOfDay_; }
+    void endOfProgram() override;
+
+protected:
+    void queueTone(double hz, double ticks) override;
+
+private:
+    void advanceTo(long tick);
+
+    struct Scripted {
+        long tick;
+        Key key;
+    };
+    std::deque<Scripted> script_;
+    std::vector<ToneRecord> tones_;
+    std::deque<double> toneEnds_;  // end times of tones still in the queue
+    double lastToneEnd_ = 0;
+    long now_ = 0;
+    long idleSince_ = 0;
+    long idleLimit_ = 100000;
+    long timeLimit_ = 50'000'000;
+    long reads_ = 0;
+    double timeOfDay_ = 12 * 3600.0;
+    bool ended_ = false;
+    std::function<void(HeadlessConsole&)> tickHook_;
+};
+
+}  // namespace mk

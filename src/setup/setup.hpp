@@ -1,0 +1,19 @@
+// Setting up a match: who plays, the persons' names, the computer's level and
+// the number of rounds.
+#pragma once
+
+#include <string>
+
+#include "match/game_state.hpp"
+
+namespace mk {
+
+void setUpPlayers(Game& game);
+// An overwrite-mode entry field of `width` cells at the cursor; returns the
+// text padded with blanks to `width`. Escape abandons the set-up.
+std::string editField(Game& game, int width);
+void trimTrailingBlanks(std::string& text);
+void chooseLevel(Game& game);
+void chooseRoundCount(Game& game);
+
+}  // namespace mk

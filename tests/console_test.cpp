@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "console/cp437.hpp"
+#include "console/headless_console.hpp"
+#include "support/test_game.hpp"
+
+namespace mk {
+namespace {
+
+TEST(Clock, PausesRoundToWholeTicks) {
+    struct Case {
+        double seconds;
+        long ticks;
+    };
+    for (Case c : {Case{0.05, 1}, Case{0.25, 5}, Case{0.3, 5}, Case{0.5, 9}, Case{1.0, 18},
+                   Case{0.0, 0}, Case{0.11, 2}}) {
+        EXPECT_EQ(ticksForSeconds(c.seconds), c.ticks) << c.seconds;
+    }
+    HeadlessConsole con;
+    con.pause(0.25);
+    con.pause(0.05);
+    EXPECT_EQ(con.now(), 6);
+}
+
+TEST(Numbers, PlainAndScoreFormats) {
+    EXPECT_EQ(formatPlain(5), " 5 ");
+    EXPECT_EQ(formatPlain(100), " 100 ");
+    EXPECT_EQ(formatPlain(-3), "-3 ");
+    EXPECT_EQ(formatPlain(0), " 0 ");
+    EXPECT_EQ(numberToString(10), " 10");
+    EXPECT_EQ(numberToString(-7), "-7");
+    EXPECT_EQ(formatScore(0), "  0.0");
+    EXPECT_EQ(formatScore(0.5), "  0.5");
+    EXPECT_EQ(formatScore(3), "  3.0");
+    EXPECT_EQ(formatScore(10.5), " 10.5");
+    EXPECT_EQ(formatScore(100), "100.0");
+    EXPECT_EQ(upperCase("aZ ëj9"), "AZ ëJ9");
+}
+
+TEST(DisplayMemory, WidthChangeClearsAndSetsLightGrey) {
+    HeadlessConsole con;
+    con.setColours(15, 4);
+    con.writeAt(3, 3, "x");
+    con.setTextMode(80);  // in force: nothing happens
+    EXPECT_EQ(con.readCharacter(3, 3), 'x');
+    EXPECT_EQ(con.foreground(), 15);
+    con.setTextMode(40);
+    EXPECT_EQ(con.width(), 40);
+    EXPECT_EQ(con.readCharacter(3, 3), ' ');
+    EXPECT_EQ(con.currentAttribute(), 0x07);
+    // The 40-column screen keeps 2000 cells: 1000 shown, 1000 kept.
+    con.writeAt(25, 40, "z");
+    EXPECT_EQ(con.memory()[999].ch, 'z');
+}
+
+TEST(DisplayMemory, AttributesAndBlink) {
+    EXPECT_EQ(makeAttribute(15, 4), 0x4F);
+    EXPECT_EQ(makeAttribute(31, 0), 0x8F);
+    EXPECT_EQ(makeAttribute(0, 7), 0x70);
+    EXPECT_EQ(makeAttribute(7, 12), 0x47);  // only the low three bits count
+    HeadlessConsole con;
+    con.setColours(31, 0);
+    con.writeAt(25, 1, "Druk");
+    EXPECT_EQ(con.readAttribute(25, 1), 0x8F);
+}
+
+TEST(DisplayMemory, WriteWrapsAndLineBreaks) {
+    HeadlessConsole con;
+    con.writeAt(1, 79, "abc");
+    EXPECT_EQ(con.readCharacter(1, 80), 'b');
+    EXPECT_EQ(con.readCharacter(2, 1), 'c');
+    con.writeAt(5, 10, "H\nI");
+    EXPECT_EQ(con.readCharacter(6, 1), 'I');
+    EXPECT_EQ(con.cursorRow(), 6);
+    EXPECT_EQ(con.cursorColumn(), 2);
+}
+
+TEST(DisplayMemory, BadArgumentsReportAndAreSkipped) {
+    HeadlessConsole con;
+    std::vector<std::pair<int, int>> reports;
+    con.setFailureHandler([&](int code, int place) { reports.emplace_back(code, place); });
+    con.moveCursor(4, 4);
+    con.moveCursor(26, 1);
+    con.writeAt(1, 81, "x");
+    con.setColours(32, 0);
+    con.tone(20, 1);
+    con.setTextMode(60);
+    ASSERT_EQ(reports.size(), 5u);
+    for (auto& r : reports) EXPECT_EQ(r.first, failure::kIllegalFunctionCall);
+    // Each step has its own place, and nothing of them took effect.
+    EXPECT_NE(reports[0].second, reports[1].second);
+    EXPECT_EQ(con.cursorRow(), 4);
+    EXPECT_EQ(con.foreground(), 7);
+    EXPECT_TRUE(con.tones().empty());
+    EXPECT_EQ(con.width(), 80);
+}
+
+TEST(HeadlessKeys, ArriveAtTheirTicksAndPollsSleepOneTick) {
+    HeadlessConsole con;
+    con.keyAt(3, "a");
+    con.keyAt(3, "b");
+    EXPECT_EQ(con.readKey(), "");
+    EXPECT_EQ(con.now(), 0);  // a read never waits
+    EXPECT_EQ(con.pollKey(), "");
+    EXPECT_EQ(con.now(), 1);
+    con.waitTicks(2);
+    EXPECT_EQ(con.pollKey(), "a");
+    EXPECT_EQ(con.pollKey(), "b");
+    EXPECT_EQ(con.now(), 3);
+}
+
+TEST(HeadlessKeys, PollWithNothingLeftEndsTheTest) {
+    HeadlessConsole con;
+    con.setIdleLimit(50);
+    EXPECT_THROW(
+        for (;;) con.pollKey(), OutOfInput);
+    EXPECT_LE(con.now(), 51);
+}
+
+TEST(HeadlessTones, QueueHoldsThirtyTwoThenWaitsForRoom) {
+    HeadlessConsole con;
+    for (int i = 0; i < 32; ++i) con.tone(500, 2);
+    EXPECT_EQ(con.now(), 0);
+    con.tone(750, 2);  // the first tone must end before there is room
+    EXPECT_EQ(con.now(), 2);
+    ASSERT_EQ(con.tones().size(), 33u);
+    EXPECT_EQ(con.tones().back(), (ToneRecord{2, 750, 2}));
+}
+
+TEST(CodePage437, RoundTripsTheProgramsCharacters) {
+    EXPECT_EQ(cp437("░▒▓│─┼═║╔╗╚╝é"), "\xB0\xB1\xB2\xB3\xC4\xC5\xCD\xBA\xC9\xBB\xC8\xBC\x82");
+    EXPECT_EQ(cp437ToUtf8("\x82\xB2"), "é▓");
+    // Characters outside the code page are dropped, not garbled.
+    EXPECT_EQ(utf8ToCp437("a€b\xFF" "c"), "abc");
+    EXPECT_EQ(utf8ToCp437("Renée"), "Ren\x82" "e");
+}
+
+}  // namespace
+}  // namespace mk
