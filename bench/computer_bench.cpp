@@ -1,0 +1,44 @@
+#include <benchmark/benchmark.h>
+
+#include "computer/rules.hpp"
+#include "support/expert_proof.hpp"
+
+namespace {
+
+// The whole game tree of "Experts" against every opponent, moving first and
+// moving second, every outcome of its draws.
+void BM_ExpertProof(benchmark::State& state) {
+    const bool first = state.range(0) != 0;
+    long positions = 0, games = 0;
+    for (auto _ : state) {
+        const mk::test::ExpertProofReport r = mk::test::proveExpertNeverLoses(first, 1);
+        if (r.lost != 0) state.SkipWithError("a round was lost");
+        positions = r.positions;
+        games = r.won + r.drawn + r.lost;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["positions"] = static_cast<double>(positions);
+    state.counters["games"] = static_cast<double>(games);
+}
+BENCHMARK(BM_ExpertProof)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One move choice of each level in the middle of a round.
+void BM_ChooseCell(benchmark::State& state) {
+    mk::Board board{};
+    board[1][1] = 1;  // the computer in 1, the opponent in 5: move 3
+    board[2][2] = 2;
+    mk::SeededRandom random;
+    random.seed(1.0);
+    const int level = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        int cell = level == 1   ? mk::chooseCellLevel1(board, 1, random)
+                   : level == 2 ? mk::chooseCellLevel2(board, 1, 3, random)
+                                : mk::chooseCellLevel3(board, 1, 3, random);
+        benchmark::DoNotOptimize(cell);
+    }
+}
+BENCHMARK(BM_ChooseCell)->Arg(1)->Arg(2)->Arg(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
