@@ -15,17 +15,17 @@ std::uint8_t makeAttribute(int foreground, int background) {
     return static_cast<std::uint8_t>(blink | bg | fg);
 }
 
-int failurePlace(const std::source_location& where) {
+int failurePlace(const Here& where) {
     // FNV-1a of the file's base name, folded to 0..999, times 10000, plus the
     // line: the same call site gives the same number in every build.
-    const char* name = where.file_name();
+    const char* name = where.file;
     if (const char* slash = std::strrchr(name, '/')) name = slash + 1;
     std::uint32_t h = 2166136261u;
     for (const char* p = name; *p; ++p) {
         h ^= static_cast<unsigned char>(*p);
         h *= 16777619u;
     }
-    return static_cast<int>(h % 1000) * 10000 + static_cast<int>(where.line() % 10000);
+    return static_cast<int>(h % 1000) * 10000 + static_cast<int>(where.line % 10000);
 }
 
 void Console::reportFailure(int code, int place) {

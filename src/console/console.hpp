@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -70,9 +69,20 @@ inline constexpr int kIllegalFunctionCall = 5;  // an argument outside its range
 inline constexpr int kCorruptStrings = 242;     // string storage found corrupt
 }  // namespace failure
 
+// The place of a calling step: its source file and line, filled in at the
+// call site when used as a default argument.
+struct Here {
+    const char* file;
+    unsigned line;
+    static constexpr Here current(const char* file = __builtin_FILE(),
+                                  unsigned line = __builtin_LINE()) {
+        return {file, line};
+    }
+};
+
 // Identifies the step that failed: a stable number made from the calling
 // source file and line.
-int failurePlace(const std::source_location& where);
+int failurePlace(const Here& where);
 
 // Thrown when the program must end now: the terminal went away, a signal
 // asked to stop, or the failure trap met corrupt string storage. main()
@@ -83,7 +93,6 @@ struct ProgramTerminated {
 
 class Console {
 public:
-    using Here = std::source_location;
     using FailureHandler = std::function<void(int code, int place)>;
 
     virtual ~Console() = default;

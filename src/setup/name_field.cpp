@@ -1,0 +1,93 @@
+// The name entry field: a fixed-width line edited in overwrite mode.
+#include <string>
+
+#include "setup/setup.hpp"
+#include "shell/shell.hpp"
+
+namespace mk {
+
+namespace {
+
+// One key's effect on the text and the cursor position p (1-based; p may
+// stand one cell after the text, and at most one cell after the field).
+void applyKey(const Key& key, std::string& text, int& p, int width) {
+    const int length = static_cast<int>(text.size());
+    auto typeCharacter = [&](char c) {
+        if (p > width) return;
+        if (p <= length)
+            text[p - 1] = c;
+        else
+            text += c;
+        ++p;
+    };
+
+    if (key == keys::left) {
+        if (p > 1) --p;
+    } else if (key == keys::right) {
+        if (p <= length)
+            ++p;
+        else
+            typeCharacter(' ');
+    } else if (key == keys::home) {
+        p = 1;
+    } else if (key == keys::end) {
+        p = length + 1;
+    } else if (key == keys::backspace) {
+        if (length > 0 && p > 1) {
+            text.erase(p - 2, 1);
+            --p;
+        }
+    } else if (key == keys::del) {
+        if (p <= length) text.erase(p - 1, 1);
+    } else if (key == keys::insert) {
+        if (p == 1 || p <= length) {
+            text.insert(p - 1, 1, ' ');
+            if (static_cast<int>(text.size()) > width) text.resize(width);
+        }
+    } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32) {
+        // Blanks, letters, digits, signs and the PC's codes 128 to 255.
+        typeCharacter(key[0]);
+    }
+    // Any other key (control characters, other extended keys) does nothing.
+}
+
+}  // namespace
+
+std::string editField(Game& game, int width) {
+    Console& con = game.console;
+    const int row = con.cursorRow();
+    const int column = con.cursorColumn();
+
+    std::string text;
+    int p = 1;
+    con.drainKeys();
+    con.hideCursor();
+    con.writeAt(row, column, std::string(width, ' '));
+
+    for (;;) {
+        con.hideCursor();
+        con.writeAt(row, column, text + std::string(width - text.size(), ' '));
+        con.moveCursor(row, column + p - 1);
+        con.showCursor();
+
+        Key key;
+        while (key.empty()) key = con.pollKey();
+        if (key == keys::enter) break;
+        if (key == keys::escape) {
+            con.hideCursor();
+            abandonToMainMenu(game);
+        }
+        applyKey(key, text, p, width);
+    }
+
+    text.resize(width, ' ');
+    con.hideCursor();
+    con.moveCursor(row, column);
+    return text;
+}
+
+void trimTrailingBlanks(std::string& text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+}  // namespace mk
