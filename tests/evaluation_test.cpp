@@ -207,7 +207,7 @@ TEST(Evaluation, EscapeDuringTheFlashAndNoAddsThePointOnce) {
     prepareBoard(t, {"XXX", "OO.", "..."}, 1, 5);
     const long start = t.con.now();
     test::KeyFeeder feeder(t.con);
-    t.con.keyAt(start + 19, keys::escape);  // read by the check of pass 11
+    t.con.keyAt(start + 5, keys::escape);  // read by the check of pass 4
     feeder.when("Spel afbreken?", {Key("N")});
     feeder.when("Druk op een toets", {Key(" ")});
     long promptTick = 0;
