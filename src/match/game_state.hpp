@@ -48,6 +48,9 @@ struct Game {
     RandomSource& random;
     int lastFailureCode = 0;  // kept by the failure trap
     bool handlingFailure = false;
+    // The screen kept by saveScreen while the abort dialog is shown: all
+    // 2000 cells of display memory, in 40 columns as in 80.
+    DisplayMemory screenBuffer{};
 
     Game(Console& c, RandomSource& r) : console(c), random(r) {}
     Game(const Game&) = delete;

@@ -17,4 +17,7 @@ void waitForKeyWithAbort(Game& game);
 
 void showResults(Game& game);
 
+// The maker's mark at the right of the title bar: seven characters.
+extern const char* const kMakersMark;
+
 }  // namespace mk

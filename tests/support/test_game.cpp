@@ -1,5 +1,6 @@
 #include "support/test_game.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -67,11 +68,14 @@ std::uint8_t attrAt(const Console& con, int row, int column) {
     const std::uint8_t want = makeAttribute(foreground, background);
     for (int c = column; c < column + length; ++c) {
         std::uint8_t a = con.readAttribute(row, c);
-        if (a != want)
+        if (a != want) {
+            char found[8], expected[8];
+            std::snprintf(found, sizeof found, "0x%02X", a);
+            std::snprintf(expected, sizeof expected, "0x%02X", want);
             return ::testing::AssertionFailure()
-                   << "row " << row << " column " << c << ": attribute 0x" << std::hex
-                   << int(a) << ", expected 0x" << int(want) << std::dec << " (" << foreground
-                   << " on " << background << ")";
+                   << "row " << row << " column " << c << ": attribute " << found << ", expected "
+                   << expected << " (" << foreground << " on " << background << ")";
+        }
     }
     return ::testing::AssertionSuccess();
 }

@@ -1,0 +1,167 @@
+// After every move: a line of three wins the round, a full board without one
+// is a draw; either is announced and scored, then a key is awaited.
+#include <array>
+#include <string>
+
+#include "board_ui/board_ui.hpp"
+#include "match/geometry.hpp"
+#include "match/match.hpp"
+
+namespace mk {
+
+namespace {
+
+using CellFlags = std::array<std::array<bool, 4>, 4>;
+
+const char* const kKeyPrompt = "Druk op een toets";
+
+void checkForEscape(Game& game) {
+    if (game.console.readKey() == keys::escape) confirmAbort(game);
+}
+
+// 20 spaces over a message row (20, 21) or the key prompt row (25).
+void clearMessageRow(Game& game, int row) {
+    game.console.writeAt(row, messageColumn(game.state), std::string(20, ' '));
+}
+
+// The first complete line of player p, searched rows from the top, then
+// columns from the left, then the two diagonals; its cells are flagged.
+bool findLine(const GameState& s, int p, CellFlags& cells) {
+    auto holds = [&](int r, int c) { return s.board[r][c] == p; };
+    auto mark = [&](std::array<std::array<int, 2>, 3> line) {
+        for (auto [r, c] : line) cells[r][c] = true;
+        return true;
+    };
+    for (int r = 1; r <= 3; ++r)
+        if (holds(r, 1) && holds(r, 2) && holds(r, 3)) return mark({{{r, 1}, {r, 2}, {r, 3}}});
+    for (int c = 1; c <= 3; ++c)
+        if (holds(1, c) && holds(2, c) && holds(3, c)) return mark({{{1, c}, {2, c}, {3, c}}});
+    if (holds(1, 1) && holds(2, 2) && holds(3, 3)) return mark({{{1, 1}, {2, 2}, {3, 3}}});
+    if (holds(1, 3) && holds(2, 2) && holds(3, 1)) return mark({{{1, 3}, {2, 2}, {3, 1}}});
+    return false;
+}
+
+void forEachFlagged(const CellFlags& cells, auto action) {
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            if (cells[r][c]) action(r, c);
+}
+
+bool bothComputer(const GameState& s) { return s.isComputer(1) && s.isComputer(2); }
+
+void announceWin(Game& game, const CellFlags& winningCells) {
+    Console& con = game.console;
+    GameState& s = game.state;
+    const int p = s.currentPlayer;
+    const bool mono = s.monochrome();
+    const int nameLength = static_cast<int>(s.playerName[p].size());
+    const int symbolCol = symbolColumn(s, p);
+
+    con.setColours(15, 0);
+    con.writeAt(20, ((mono ? 69 : 29) - nameLength) / 2,
+                "    " + s.playerName[p] + " (" + s.playerSymbol[p] + ")    ");
+    con.writeAt(21, mono ? 33 : 13, "heeft gewonnen!");
+
+    for (int i = 0; i < 10; ++i) {
+        con.tone(750, 2);
+        con.tone(1000, 2);
+    }
+
+    for (int pass = 1; pass <= 20; ++pass) {
+        checkForEscape(game);
+        con.setColours(15, 4);
+        forEachFlagged(winningCells, [&](int r, int c) { drawCellFrame(game, r, c); });
+        con.setColours(15, 0);
+        con.writeAt(kSymbolRow, symbolCol, " ");
+        con.pause(0.05);
+        con.writeAt(kSymbolRow, symbolCol, s.playerSymbol[p]);
+        con.setColours(15, 4);
+        forEachFlagged(winningCells, [&](int r, int c) { eraseCellFrame(game, r, c); });
+        con.pause(0.05);
+        if (pass == 10) {
+            s.score[p] += 1;
+            printScores(game);
+        }
+    }
+
+    con.setColours(7, 0);
+    con.writeAt(kSymbolRow, symbolCol, s.playerSymbol[p]);
+
+    if (bothComputer(s)) {
+        con.pause(0.5);
+        con.setColours(15, 0);
+        clearMessageRow(game, 20);
+        clearMessageRow(game, 21);
+    } else {
+        con.setColours(31, 0);
+        con.writeAt(25, mono ? 32 : 12, kKeyPrompt);
+        waitForKeyWithAbort(game);
+        con.setColours(15, 0);
+        clearMessageRow(game, 20);
+        clearMessageRow(game, 21);
+        clearMessageRow(game, 25);
+    }
+}
+
+void announceDraw(Game& game) {
+    Console& con = game.console;
+    GameState& s = game.state;
+    const bool mono = s.monochrome();
+
+    con.setColours(15, 0);
+    con.writeAt(21, mono ? 35 : 15, "Gelijkspel!");
+    for (int i = 0; i < 5; ++i) {
+        con.tone(500, 2);
+        con.tone(30000, 2);  // a rest between the beeps
+    }
+    con.pause(0.5);
+    s.score[1] += 0.5f;
+    s.score[2] += 0.5f;
+    checkForEscape(game);
+    printScores(game);
+    con.pause(0.5);
+
+    if (bothComputer(s)) {
+        con.pause(0.5);
+        con.setColours(15, 0);
+        clearMessageRow(game, 21);
+    } else {
+        con.setColours(31, 0);
+        con.writeAt(25, mono ? 32 : 12, kKeyPrompt);
+        waitForKeyWithAbort(game);
+        con.setColours(15, 0);
+        clearMessageRow(game, 21);
+        clearMessageRow(game, 25);
+    }
+}
+
+}  // namespace
+
+void evaluateRound(Game& game) {
+    GameState& s = game.state;
+    CellFlags winningCells{};
+    s.roundWinner = 0;
+    if (findLine(s, s.currentPlayer, winningCells)) {
+        s.roundWinner = s.currentPlayer;
+        announceWin(game, winningCells);
+    } else if (s.turnNumber == 9) {
+        announceDraw(game);
+    }
+}
+
+void waitForKeyWithAbort(Game& game) {
+    Console& con = game.console;
+    // Everything typed before the prompt goes, but an Escape still counts.
+    for (Key key = con.readKey(); !key.empty(); key = con.readKey())
+        if (key == keys::escape) confirmAbort(game);
+    for (;;) {
+        Key key = con.pollKey();
+        if (key == keys::escape) {
+            confirmAbort(game);
+            continue;
+        }
+        if (!key.empty()) return;
+    }
+}
+
+}  // namespace mk

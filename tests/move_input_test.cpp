@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "board_ui/board_ui.hpp"
+#include "match/match.hpp"
+#include "support/key_feeder.hpp"
+#include "support/test_game.hpp"
+
+namespace mk {
+namespace {
+
+using test::countTones;
+using test::hasText;
+using test::TestGame;
+
+// The colour or monochrome game screen of round 1, player 1 to move.
+void prepareMove(TestGame& t, const std::string& name = "Anna") {
+    t.start();
+    GameState& s = t.state();
+    s.playerName[1] = name;
+    s.playerName[2] = "Bob";
+    s.roundNumber = 1;
+    s.playerSymbol[1] = "X";
+    s.playerSymbol[2] = "O";
+    s.currentPlayer = 1;
+    s.turnNumber = 1;
+    if (!s.monochrome()) t.con.setTextMode(40);
+    drawGameScreen(t.game);
+    t.con.clearTones();
+}
+
+TEST(MoveInput, KeyTable) {
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;  // the last one is the accepted Enter
+        int row, column;
+        int beeps, clicks;
+        bool occupyTopLeft = false;
+    };
+    const Case cases[] = {
+        {"enter at once", {keys::enter}, 1, 1, 0, 0},
+        {"up at the top", {keys::up, keys::enter}, 1, 1, 1, 0},
+        {"left at the left", {keys::left, keys::enter}, 1, 1, 1, 0},
+        {"down to the bottom and past",
+         {keys::down, keys::down, keys::down, keys::enter}, 3, 1, 1, 2},
+        {"right to the edge and past",
+         {keys::right, keys::right, keys::right, keys::enter}, 1, 3, 1, 2},
+        {"there and back",
+         {keys::down, keys::right, keys::right, keys::up, keys::left, keys::down, keys::enter},
+         2, 2, 0, 6},
+        {"other keys",
+         {Key("a"), Key(" "), Key("5"), keys::f1, keys::home, keys::end, keys::pageUp,
+          keys::pageDown, keys::insert, keys::tab, keys::backspace, keys::enter},
+         1, 1, 11, 0},
+        {"enter on an occupied cell", {keys::enter, keys::right, keys::enter}, 1, 2, 1, 1, true},
+    };
+    for (bool mono : {false, true})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (mono ? " mono" : " colour"));
+            TestGame t(mono);
+            prepareMove(t);
+            if (k.occupyTopLeft) t.state().board[1][1] = 2;
+            const long start = t.con.now();
+            t.con.keysAt(start + 1, k.keys);
+            readHumanMove(t.game);
+            EXPECT_EQ(t.state().moveRow, k.row);
+            EXPECT_EQ(t.state().moveColumn, k.column);
+            // One key per cycle of three ticks; the first cycle finds none.
+            EXPECT_EQ(t.con.now() - start, 3 * static_cast<long>(k.keys.size()));
+            EXPECT_EQ(countTones(t.con, 200, 2), k.beeps);
+            EXPECT_EQ(countTones(t.con, 100, 0.5), k.clicks);
+            ASSERT_GE(t.con.tones().size(), 2u);
+            const auto& tones = t.con.tones();
+            EXPECT_EQ(tones[tones.size() - 2], (ToneRecord{t.con.now(), 500, 3}));
+            EXPECT_EQ(tones.back(), (ToneRecord{t.con.now(), 750, 3}));
+            EXPECT_EQ(static_cast<int>(tones.size()), k.beeps + k.clicks + 2);
+            // Nothing of the input is left: rows 20 and 21 blank, no frame,
+            // the symbol above the name back in 7 on 0.
+            const int msg = mono ? 31 : 11;
+            EXPECT_TRUE(hasText(t.con, 20, msg, std::string(20, ' '), 15, 0));
+            EXPECT_TRUE(hasText(t.con, 21, msg, std::string(20, ' '), 15, 0));
+            EXPECT_TRUE(hasText(t.con, 9, mono ? 14 : 4, "X", 7, 0));
+            EXPECT_FALSE(test::onScreen(t.con, "╔"));
+            EXPECT_EQ(t.con.foreground(), 7);
+            EXPECT_EQ(t.con.background(), 0);
+            EXPECT_EQ(t.state().board[1][1], k.occupyTopLeft ? 2 : 0);  // board untouched
+        }
+}
+
+TEST(MoveInput, EveryMoveStartsTopLeft) {
+    TestGame t;
+    prepareMove(t);
+    t.state().moveRow = 3;
+    t.state().moveColumn = 2;
+    t.con.keyAt(t.con.now() + 1, keys::enter);
+    readHumanMove(t.game);
+    EXPECT_EQ(t.state().moveRow, 1);
+    EXPECT_EQ(t.state().moveColumn, 1);
+}
+
+TEST(MoveInput, KeysTypedBeforeThePromptAreDiscarded) {
+    TestGame t;
+    prepareMove(t);
+    t.con.press({keys::down, keys::right, Key("x"), keys::enter});
+    t.con.keyAt(t.con.now() + 4, keys::enter);
+    readHumanMove(t.game);
+    EXPECT_EQ(t.state().moveRow, 1);
+    EXPECT_EQ(t.state().moveColumn, 1);
+    EXPECT_EQ(countTones(t.con, 200, 2), 0);
+    EXPECT_EQ(countTones(t.con, 100, 0.5), 0);
+}
+
+TEST(MoveInput, AnEscapeTypedAheadStillOpensTheDialog) {
+    TestGame t;
+    prepareMove(t);
+    const long start = t.con.now();
+    t.con.press({keys::down, keys::escape, keys::right});
+    t.con.keyAt(start + 1, Key("n"));
+    t.con.keyAt(start + 2, keys::enter);
+    bool asked = false, promptBeforeAnswer = false;
+    t.con.onTick([&](HeadlessConsole& c) {
+        if (test::onScreen(c, "Spel afbreken? (J/N)")) {
+            asked = true;
+            promptBeforeAnswer = test::onScreen(c, "Geef Uw zet");
+        }
+    });
+    readHumanMove(t.game);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(promptBeforeAnswer);  // the dialog came during the drain
+    EXPECT_EQ(t.state().moveRow, 1);
+    EXPECT_EQ(t.state().moveColumn, 1);
+    EXPECT_EQ(countTones(t.con, 200, 2), 0);
+}
+
+TEST(MoveInput, TurnLineAndPromptPositions) {
+    struct Case {
+        std::string name;
+        int colourColumn, monoColumn;
+    };
+    const Case cases[] = {{"ABCDEFGH", 11, 31}, {"ABCDEFG", 11, 31}, {"ABCDEF", 11, 31},
+                          {"ABC", 13, 33}, {"A", 14, 34}};
+    for (bool mono : {false, true})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name + (mono ? " mono" : " colour"));
+            TestGame t(mono);
+            prepareMove(t, k.name);
+            t.con.keyAt(t.con.now() + 1, keys::enter);
+            bool seen = false;
+            t.con.onTick([&](HeadlessConsole& c) {
+                if (seen) return;
+                seen = true;
+                const int col = mono ? k.monoColumn : k.colourColumn;
+                EXPECT_TRUE(hasText(c, 20, col, "    " + k.name + " (X)    ", 15, 0));
+                EXPECT_TRUE(hasText(c, 21, mono ? 35 : 15, "Geef Uw zet", 15, 0));
+            });
+            readHumanMove(t.game);
+            EXPECT_TRUE(seen);
+        }
+}
+
+TEST(MoveInput, TheFrameAndTheSymbolBlinkInTurn) {
+    for (bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "mono" : "colour");
+        TestGame t(mono);
+        prepareMove(t);
+        t.state().board[2][2] = 1;  // a mark inside the frame stays visible
+        t.con.setColours(15, 4);
+        t.con.writeAt(12, mono ? 40 : 20, "X");
+        const long start = t.con.now();
+        t.con.keysAt(start + 1, {keys::down, keys::right});
+        t.con.keysAt(start + 12, {keys::enter, keys::right, keys::enter});
+        std::vector<std::pair<bool, bool>> seen;  // frame shown, symbol shown
+        const int top = 11, left = mono ? 38 : 18;
+        t.con.onTick([&](HeadlessConsole& c) {
+            if (c.now() - start > 9) return;
+            const bool frame = test::textAt(c, top, left, 5) == "╔═══╗";
+            if (frame) {
+                EXPECT_TRUE(hasText(c, top, left, "╔═══╗", 7, 4));
+                EXPECT_TRUE(hasText(c, top + 1, left, "║", 7, 4));
+                EXPECT_TRUE(hasText(c, top + 1, left + 2, "X", 15, 4));
+                EXPECT_TRUE(hasText(c, top + 1, left + 4, "║", 7, 4));
+                EXPECT_TRUE(hasText(c, top + 2, left, "╚═══╝", 7, 4));
+            }
+            const int sym = mono ? 14 : 4;
+            const bool symbol = test::textAt(c, 9, sym, 1) == "X";
+            EXPECT_TRUE(test::hasColours(c, 9, sym, 1, 15, 0));
+            seen.emplace_back(frame, symbol);
+        });
+        readHumanMove(t.game);
+        // Cycle 3 (ticks 7 to 9) has the frame on cell (2, 2): shown two
+        // ticks, hidden one; the symbol blank one tick, shown two.
+        ASSERT_GE(seen.size(), 9u);
+        EXPECT_EQ(seen[6], std::make_pair(true, false));
+        EXPECT_EQ(seen[7], std::make_pair(true, true));
+        EXPECT_EQ(seen[8], std::make_pair(false, true));
+        EXPECT_EQ(t.state().moveRow, 2);
+        EXPECT_EQ(t.state().moveColumn, 3);
+        EXPECT_EQ(countTones(t.con, 200, 2), 1);  // Enter on the occupied cell
+    }
+}
+
+}  // namespace
+}  // namespace mk
