@@ -143,6 +143,57 @@ TEST(ShowComputerMove, ConsumesAtMostOneKeyPerFlash) {
     EXPECT_TRUE(hasText(t.con, 16, 20, "X", 15, 4));
 }
 
+// Escape opens the abort dialog at the start of a flash; N goes on with the
+// same flash, and the mark still comes on the second.
+TEST(ShowComputerMove, EscapeAnsweredNoGoesOnWithTheSameFlash) {
+    struct Case {
+        long escapeAt, answerAt, toneTick;
+    } cases[] = {
+        {0, 8, 14},  // read by flash 1 at tick 5, answered at 8
+        {8, 10, 13},  // read by flash 2 at tick 8, answered at 10
+    };
+    // The same move without a key, for the screen it ends with.
+    ScriptedGame plain;
+    prepareRound(plain, 1);
+    plain.state().moveRow = 2;
+    plain.state().moveColumn = 2;
+    showComputerMove(plain.game);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Escape at tick " + std::to_string(c.escapeAt));
+        ScriptedGame t;
+        prepareRound(t, 1);
+        t.state().moveRow = 2;
+        t.state().moveColumn = 2;
+        t.con.keyAt(c.escapeAt, keys::escape);
+        t.con.keyAt(c.answerAt, "n");
+        bool boxSeen = false;
+        t.con.onTick([&](HeadlessConsole& con) {
+            boxSeen |= test::textAt(con, 13, 7, 26).find("Spel afbreken? (J/N)") != std::string::npos;
+        });
+        showComputerMove(t.game);
+        EXPECT_TRUE(boxSeen);
+        EXPECT_EQ(t.con.now(), 23 + (c.answerAt - (c.escapeAt == 0 ? 5 : c.escapeAt)));
+        const std::vector<ToneRecord> tones{{c.toneTick, 500, 3}, {c.toneTick, 1000, 3}};
+        EXPECT_EQ(t.con.tones(), tones);
+        EXPECT_TRUE(hasText(t.con, 12, 20, "X", 15, 4));
+        EXPECT_TRUE(t.con.memory() == plain.con.memory());
+        EXPECT_EQ(t.con.foreground(), 7);
+        EXPECT_EQ(t.con.background(), 0);
+    }
+}
+
+TEST(ShowComputerMove, EscapeAnsweredYesAbandonsTheMatch) {
+    ScriptedGame t;
+    prepareRound(t, 1);
+    t.state().moveRow = 1;
+    t.state().moveColumn = 3;
+    t.con.keyAt(0, keys::escape);
+    t.con.keyAt(7, "J");
+    EXPECT_THROW(showComputerMove(t.game), AbandonToMainMenu);
+    EXPECT_TRUE(t.con.tones().empty());  // the mark never came
+    EXPECT_EQ(t.con.width(), 80);
+}
+
 // ---- the status line ----
 
 TEST(ComputerStatus, TwentyCharactersUnderTheBoard) {
