@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "computer/rules.hpp"
+#include "console/headless_console.hpp"
+#include "match/match.hpp"
+#include "shell/shell.hpp"
 #include "support/expert_proof.hpp"
 
 namespace {
@@ -38,6 +41,39 @@ void BM_ChooseCell(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChooseCell)->Arg(1)->Arg(2)->Arg(3);
+
+// A whole match of two computer players at one level on the headless
+// console, from the start to the results screen, left with one key.
+void BM_HeadlessMatch(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const int rounds = static_cast<int>(state.range(1));
+    long ticks = 0;
+    for (auto _ : state) {
+        mk::HeadlessConsole con(false);
+        mk::SeededRandom random;
+        mk::Game game(con, random);
+        mk::startUp(game);
+        mk::initGlobals(game);
+        mk::GameState& s = game.state;
+        s.playerName[1] = "COMPUTER";
+        s.playerName[2] = "COMPUTER";
+        s.level = static_cast<std::int16_t>(level);
+        s.roundsPerMatch = static_cast<std::int16_t>(rounds);
+        con.setIdleLimit(10'000'000);
+        bool pressed = false;
+        con.onTick([&](mk::HeadlessConsole& c) {
+            if (!pressed && s.roundNumber > s.roundsPerMatch) {
+                pressed = true;
+                c.press({mk::Key(" ")});
+            }
+        });
+        mk::playMatch(game);
+        if (s.score[1] + s.score[2] != rounds) state.SkipWithError("the scores do not add up");
+        ticks = con.now();
+    }
+    state.counters["virtual_ticks"] = static_cast<double>(ticks);
+}
+BENCHMARK(BM_HeadlessMatch)->Args({3, 100})->Args({1, 100})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
