@@ -59,7 +59,7 @@ private:
     Key noise() {
         static const std::vector<Key> pool = {
             keys::up, keys::down, keys::left, keys::right, keys::enter, keys::escape, "J", "n",
-            "x", "9", " ", keys::tab, keys::f1, keys::pageUp, keys::home, keys::del,
+            "x", "7", " ", keys::tab, keys::f1, keys::pageUp, keys::home, keys::del,
             keys::backspace, "\x82", "1", "3"};
         return pool[pick(static_cast<int>(pool.size()))];
     }
@@ -176,7 +176,7 @@ private:
         }
         if (atAbortBox()) {
             if (uniform() < 0.2) key(noise() == keys::escape ? "x" : keys::enter, 1);
-            return key(uniform() < 0.25 ? (uniform() < 0.5 ? "J" : "j") : (uniform() < 0.5 ? "N" : "n"), 2);
+            return key(uniform() < 0.15 ? (uniform() < 0.5 ? "J" : "j") : (uniform() < 0.5 ? "N" : "n"), 2);
         }
         if (atResults()) {
             if (!sawResults_) {
