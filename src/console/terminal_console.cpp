@@ -195,6 +195,7 @@ std::vector<std::string> wrapWords(const std::string& text, int columns) {
 }
 
 constexpr int kScreenColumns = 80;  // terminal columns, on both widths
+static_assert(sizeof(Cell) == 2, "display memory is compared byte for byte");
 
 }  // namespace
 
@@ -502,6 +503,15 @@ void TerminalConsole::present() {
     s.noticeShown = false;
     const bool blinkOn = blinkVisible(Clock::now() - origin_);
     const bool doubleWidth = w == 40;
+    const int cursorState = cursorVisible() ? 1 : 0;
+    // Nothing to do at all (the usual case while a loop polls for a key).
+    if (!s.fullRedraw && !(s.blinkingCells && blinkOn != s.shownBlinkOn) &&
+        cursorState == s.shownCursor &&
+        (cursorState == 0 || (cursorRow() - 1 == s.cursorRow &&
+                              (std::min(cursorColumn(), w) - 1) * (doubleWidth ? 2 : 1) ==
+                                  s.cursorColumn)) &&
+        std::memcmp(memory_.data(), s.shown.data(), sizeof(Cell) * kRows * w) == 0)
+        return;
     bool changed = false;
     if (s.fullRedraw) {
         wattrset(stdscr, A_NORMAL);
@@ -526,7 +536,7 @@ void TerminalConsole::present() {
     s.shownWidth = w;
     s.fullRedraw = false;
 
-    const int visible = cursorVisible() ? 1 : 0;
+    const int visible = cursorState;
     if (visible != s.shownCursor) {
         curs_set(visible);
         leaveok(stdscr, visible ? FALSE : TRUE);
@@ -599,12 +609,9 @@ Key TerminalConsole::readKey() {
         wint_t ch = 0;
         const int result = wget_wch(stdscr, &ch);
         if (result == ERR) return {};
-        if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-            gResized = 1;
-            service();
-            present();
-            continue;
-        }
+        // KEY_RESIZE, which the library queues after every resize, is
+        // dropped with the other key codes: the window-size signal has
+        // already brought the redraw.
         Key key = decodeTerminalInput({result == KEY_CODE_YES, static_cast<std::uint32_t>(ch)});
         if (!key.empty()) return key;
     }
