@@ -22,6 +22,7 @@
 
 #include "console/cell_look.hpp"
 #include "console/key_decoder.hpp"
+#include "console/terminfo_probe.hpp"
 #include "console/tone_player.hpp"
 
 #define NCURSES_NOMACROS 1
@@ -345,6 +346,7 @@ std::unique_ptr<TerminalConsole::Session> TerminalConsole::openSession() {
     for (const char* basic : {"xterm", "vt100"})
         if (std::find(names.begin(), names.end(), basic) == names.end()) names.emplace_back(basic);
     for (const std::string& name : names) {
+        if (!terminalTypeKnown(name.c_str(), gOutputFd)) continue;
         SCREEN* screen = newterm(name.c_str(), stdout, stdin);
         if (!screen) continue;
         set_term(screen);

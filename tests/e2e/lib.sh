@@ -57,7 +57,7 @@ e2e_start_shell() {
 e2e_run_game() {
     # The marker is typed in two halves so that only the shell's output, not
     # the echoed command, reads "status=".
-    e2e_send_line "stty -g > '$E2E_DIR/modes.before'; '$E2E_BINARY'; echo \"sta\"\"tus=\$?\"; stty -g > '$E2E_DIR/modes.after'"
+    e2e_send_line "ulimit -c 0; stty -g > '$E2E_DIR/modes.before'; '$E2E_BINARY'; echo \"sta\"\"tus=\$?\"; stty -g > '$E2E_DIR/modes.after'"
 }
 
 e2e_capture() { e2e_tmux capture-pane -p -t e2e; }

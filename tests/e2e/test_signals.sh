@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Ctrl+C, SIGTERM and SIGHUP end the game cleanly; Ctrl+Z suspends it with
+# Ctrl+C, SIGTERM and SIGHUP end the game cleanly; a crash signal still
+# leaves the terminal as it was; Ctrl+Z suspends it with
 # the terminal given back, and fg brings the screen back whole; a terminal
 # that goes away ends the game even when SIGHUP is ignored.
 source "$(dirname "$0")/lib.sh"
@@ -23,6 +24,14 @@ e2e_expect_restored 143
 start_game
 kill -HUP "$(e2e_game_pid)"
 e2e_expect_restored 129
+
+# A crash: the terminal is put back before the signal takes its course.
+start_game
+kill -SEGV "$(e2e_game_pid)"
+e2e_expect_restored 139
+start_game
+kill -ABRT "$(e2e_game_pid)"
+e2e_expect_restored 134
 
 # Ctrl+Z: the shell gets the terminal back as it was (bash carries on with
 # the rest of the line, so the modes are recorded while the game is stopped).
