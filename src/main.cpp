@@ -1,7 +1,40 @@
-// Placeholder until the terminal console is built.
+// MOLVELDERSKAMPIOENTJE on a terminal: the console, the random source and the
+// game, wired together.
+#include <unistd.h>
+
 #include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "console/terminal_console.hpp"
+#include "match/game_state.hpp"
+#include "shell/shell.hpp"
 
 int main() {
-    std::fputs("molvelderskampioentje: the terminal console is not built yet\n", stderr);
-    return 1;
+    if (!isatty(STDIN_FILENO)) {
+        std::fputs("molvelderskampioentje: de invoer is geen terminal; start het spel in een "
+                   "terminalvenster\n",
+                   stderr);
+        return 1;
+    }
+    std::unique_ptr<mk::TerminalConsole> console;
+    try {
+        console = std::make_unique<mk::TerminalConsole>();
+    } catch (const mk::TerminalUnavailable& e) {
+        std::fprintf(stderr, "molvelderskampioentje: %s\n", e.what());
+        return 1;
+    }
+    mk::SeededRandom random;
+    mk::Game game(*console, random);
+    int status = 0;
+    try {
+        mk::startUp(game);
+        mk::initGlobals(game);
+        mk::runMainLoop(game);
+    } catch (const mk::ProgramTerminated& end) {
+        status = end.status;
+    }
+    console->endOfProgram();
+    console->restoreTerminal();
+    return status;
 }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build and test, unless they
+# are there already: as root directly, otherwise through sudo.
+set -euo pipefail
+
+packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libgtest-dev libbenchmark-dev tmux)
+
+if ! command -v dpkg-query > /dev/null; then
+    echo "install_packages: no dpkg here; make sure these are installed: ${packages[*]}" >&2
+    exit 0
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}\n' "$package" 2> /dev/null | grep -q '^install ok installed$'; then
+        missing+=("$package")
+    fi
+done
+((${#missing[@]} == 0)) && exit 0
+
+if [[ $(id -u) == 0 ]]; then
+    as_root=()
+elif command -v sudo > /dev/null; then
+    as_root=(sudo)
+else
+    echo "install_packages: missing ${missing[*]}, and neither root nor sudo to install them" >&2
+    exit 1
+fi
+echo "install_packages: installing ${missing[*]}" >&2
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"

@@ -1,0 +1,42 @@
+// What one cell of the display memory looks like on the terminal.
+#pragma once
+
+#include <array>
+#include <chrono>
+
+#include "console/console.hpp"
+#include "console/terminal_colours.hpp"
+
+namespace mk {
+
+// Blinking cells show their foreground for this long, then their background
+// for as long: about two blinks a second, as on the PC.
+inline constexpr std::chrono::milliseconds kBlinkPhase{250};
+// True while blinking text is visible, `sinceStart` after the console began.
+bool blinkVisible(std::chrono::nanoseconds sinceStart);
+
+struct CellLook {
+    // The terminal characters; the 40-column screen shows each cell as two.
+    std::array<char32_t, 2> glyphs{U' ', U' '};
+    int width = 1;
+    // Terminal colours (not used on the monochrome depth).
+    short foreground = 0;
+    short background = 0;
+    bool bold = false;
+    bool reverse = false;
+    bool operator==(const CellLook&) const = default;
+};
+
+// The look of `cell`: its code page 437 character in its colours; a blink
+// cell in the hidden phase, and a character in its own background colour,
+// show as a blank. On the monochrome depth a cell with a background other
+// than black is shown reversed and a bright foreground bold. With
+// `doubleWidth` (the 40-column screen) horizontal lines, shades and blocks
+// continue into the second column so that lines stay unbroken.
+CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn);
+
+// The second terminal column of a 40-column cell showing `code`, and what
+// its first column shows.
+std::array<char32_t, 2> doubledGlyphs(std::uint8_t code);
+
+}  // namespace mk

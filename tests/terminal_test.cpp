@@ -1,0 +1,315 @@
+// The terminal console's pure parts: the character table, the key decoding,
+// the colours and the look of a cell.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include "console/cell_look.hpp"
+#include "console/cp437.hpp"
+#include "console/key_decoder.hpp"
+#include "console/terminal_colours.hpp"
+
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace mk {
+namespace {
+
+// ---------------------------------------------------------- code page 437
+
+// The system's own conversion of one code page 437 byte to UTF-8.
+std::string systemCp437ToUtf8(iconv_t cd, std::uint8_t code) {
+    char in[1] = {static_cast<char>(code)};
+    char out[8] = {};
+    char* inp = in;
+    char* outp = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1)) return "?";
+    return std::string(out, sizeof out - outLeft);
+}
+
+TEST(CodePage437, AgreesWithTheSystemsConversionForEveryPrintedCode) {
+    iconv_t cd = iconv_open("UTF-8", "IBM437");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "iconv lacks IBM437";
+    std::vector<int> codes;
+    for (int c = 32; c <= 126; ++c) codes.push_back(c);
+    for (int c = 128; c <= 255; ++c) codes.push_back(c);
+    for (int c : codes) {
+        std::string ours;
+        appendUtf8(ours, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+        EXPECT_EQ(ours, systemCp437ToUtf8(cd, static_cast<std::uint8_t>(c))) << "code " << c;
+        // And back: typed or written as UTF-8, each comes home to its code.
+        EXPECT_EQ(cp437(ours), std::string(1, static_cast<char>(c))) << "code " << c;
+    }
+    iconv_close(cd);
+}
+
+// ------------------------------------------------------------- key decoder
+
+Key character(std::uint32_t c) { return decodeTerminalInput({false, c}); }
+Key keyCode(int code) { return decodeTerminalInput({true, static_cast<std::uint32_t>(code)}); }
+
+TEST(KeyDecoder, DeliversEveryKeyTheProgramUses) {
+    struct Case {
+        const char* name;
+        TerminalInput input;
+        Key expected;
+    };
+    auto kc = [](int code) { return TerminalInput{true, static_cast<std::uint32_t>(code)}; };
+    auto ch = [](std::uint32_t c) { return TerminalInput{false, c}; };
+    const Case cases[] = {
+        {"Enter (carriage return)", ch('\r'), keys::enter},
+        {"Enter (line feed)", ch('\n'), keys::enter},
+        {"Enter (keypad)", kc(KEY_ENTER), keys::enter},
+        {"Escape", ch(27), keys::escape},
+        {"Backspace (key code)", kc(KEY_BACKSPACE), keys::backspace},
+        {"Backspace (DEL)", ch(127), keys::backspace},
+        {"Backspace (Ctrl+H)", ch(8), keys::backspace},
+        {"Tab", ch('\t'), keys::tab},
+        {"Up", kc(KEY_UP), keys::extended(72)},
+        {"Down", kc(KEY_DOWN), keys::extended(80)},
+        {"Left", kc(KEY_LEFT), keys::extended(75)},
+        {"Right", kc(KEY_RIGHT), keys::extended(77)},
+        {"Home", kc(KEY_HOME), keys::extended(71)},
+        {"End", kc(KEY_END), keys::extended(79)},
+        {"PgUp", kc(KEY_PPAGE), keys::extended(73)},
+        {"PgDn", kc(KEY_NPAGE), keys::extended(81)},
+        {"Insert", kc(KEY_IC), keys::extended(82)},
+        {"Delete", kc(KEY_DC), keys::extended(83)},
+        {"keypad Home", kc(KEY_A1), keys::home},
+        {"keypad PgUp", kc(KEY_A3), keys::pageUp},
+        {"keypad End", kc(KEY_C1), keys::end},
+        {"keypad PgDn", kc(KEY_C3), keys::pageDown},
+        {"vt220 Home (find)", kc(KEY_FIND), keys::home},
+        {"vt220 End (select)", kc(KEY_SELECT), keys::end},
+        {"digit", ch('9'), "9"},
+        {"letter", ch('j'), "j"},
+        {"capital", ch('N'), "N"},
+        {"space", ch(' '), " "},
+        {"tilde", ch('~'), "~"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeTerminalInput(c.input), c.expected) << c.name;
+}
+
+TEST(KeyDecoder, FunctionKeysOneToTenAreExtendedKeys) {
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(keyCode(KEY_F(n)), keys::extended(58 + n)) << "F" << n;
+    EXPECT_EQ(keyCode(KEY_F(1)), keys::f1);
+    EXPECT_EQ(keyCode(KEY_F(10)), keys::f10);
+    // F11 and F12 have other scan codes on the PC, which the program never
+    // asks for.
+    EXPECT_EQ(keyCode(KEY_F(11)), keys::none);
+    EXPECT_EQ(keyCode(KEY_F(12)), keys::none);
+}
+
+TEST(KeyDecoder, LettersOfCodePage437ArriveAsTheirCode) {
+    EXPECT_EQ(character(U'é'), "\x82");
+    EXPECT_EQ(character(U'ë'), "\x89");
+    EXPECT_EQ(character(U'ï'), "\x8B");
+    EXPECT_EQ(character(U'ü'), "\x81");
+    EXPECT_EQ(character(U'Ö'), "\x99");
+    EXPECT_EQ(character(U'ß'), "\xE1");
+    EXPECT_EQ(character(U'£'), "\x9C");
+}
+
+TEST(KeyDecoder, DropsWhatCannotBeRepresented) {
+    // Characters outside the code page, and code page 437's pictures of the
+    // control codes, which would arrive as control characters.
+    for (char32_t c : {U'€', U'ő', U'ł', U'中', U'😀', U'☺', U'♪', U'⌂'})
+        EXPECT_EQ(character(c), keys::none) << static_cast<std::uint32_t>(c);
+    // Not a character at all: surrogates, beyond Unicode, and NUL.
+    for (std::uint32_t c : {0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu, 0u})
+        EXPECT_EQ(character(c), keys::none) << c;
+    // Key codes the program has no use for.
+    for (int code : {KEY_RESIZE, KEY_MOUSE, KEY_BTAB, KEY_B2, KEY_F(0), KEY_F(13), KEY_SLEFT,
+                     KEY_MAX, KEY_MAX + 40, 0, 1, 65, 0x7FFFFFFF})
+        EXPECT_EQ(keyCode(code), keys::none) << code;
+}
+
+TEST(KeyDecoder, ADroppedReadLeavesLaterKeysIntact) {
+    // Decoding has no memory: whatever came before, the same read gives the
+    // same key.
+    const std::vector<TerminalInput> noise = {
+        {false, 0xD800}, {true, KEY_MOUSE}, {false, 27}, {false, 0xC3}, {true, KEY_MAX + 3}};
+    for (const TerminalInput& before : noise) {
+        decodeTerminalInput(before);
+        EXPECT_EQ(character('1'), "1");
+        EXPECT_EQ(keyCode(KEY_UP), keys::up);
+        EXPECT_EQ(character(U'é'), "\x82");
+    }
+}
+
+// ---------------------------------------------------------------- colours
+
+TEST(TerminalColours, FullPaletteUsesTheNearestXtermColours) {
+    const short expected[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+                                240, 63, 83, 87, 203, 207, 227, 231};
+    for (int c = 0; c < 16; ++c) {
+        TerminalForeground f = terminalForeground(c, ColourDepth::full);
+        EXPECT_EQ(f.colour, expected[c]) << c;
+        EXPECT_FALSE(f.bold) << c;
+    }
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(terminalBackground(c, ColourDepth::full), expected[c]);
+}
+
+TEST(TerminalColours, SixteenAndEightColoursFollowTheAnsiOrder) {
+    // PC order: black blue green cyan red magenta brown grey.
+    const short ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(terminalForeground(c, ColourDepth::sixteen).colour, ansi[c]) << c;
+        EXPECT_EQ(terminalForeground(c + 8, ColourDepth::sixteen).colour, ansi[c] + 8) << c + 8;
+        EXPECT_FALSE(terminalForeground(c + 8, ColourDepth::sixteen).bold);
+        EXPECT_EQ(terminalBackground(c, ColourDepth::sixteen), ansi[c]);
+        // With 8 colours the bright ones are the dark ones in bold.
+        EXPECT_EQ(terminalForeground(c, ColourDepth::eight).colour, ansi[c]);
+        EXPECT_FALSE(terminalForeground(c, ColourDepth::eight).bold);
+        EXPECT_EQ(terminalForeground(c + 8, ColourDepth::eight).colour, ansi[c]);
+        EXPECT_TRUE(terminalForeground(c + 8, ColourDepth::eight).bold);
+        EXPECT_EQ(terminalBackground(c, ColourDepth::eight), ansi[c]);
+    }
+}
+
+TEST(TerminalColours, DepthFollowsTheTerminalAndNoColour) {
+    EXPECT_EQ(chooseColourDepth(256, 65536, false), ColourDepth::full);
+    EXPECT_EQ(chooseColourDepth(256, 256, false), ColourDepth::full);
+    EXPECT_EQ(chooseColourDepth(88, 7744, false), ColourDepth::sixteen);
+    EXPECT_EQ(chooseColourDepth(16, 256, false), ColourDepth::sixteen);
+    EXPECT_EQ(chooseColourDepth(8, 64, false), ColourDepth::eight);
+    // Too few pairs for 16 foregrounds on 8 backgrounds: bold for bright.
+    EXPECT_EQ(chooseColourDepth(256, 64, false), ColourDepth::eight);
+    EXPECT_EQ(chooseColourDepth(8, 8, false), ColourDepth::monochrome);
+    EXPECT_EQ(chooseColourDepth(2, 0, false), ColourDepth::monochrome);
+    EXPECT_EQ(chooseColourDepth(0, 0, false), ColourDepth::monochrome);
+    EXPECT_EQ(chooseColourDepth(256, 65536, true), ColourDepth::monochrome);
+}
+
+// ------------------------------------------------------------ cell looks
+
+TEST(CellLook, ColourCellShowsItsGlyphOnItsBackground) {
+    const CellLook look = lookOfCell({'A', 0x4F}, ColourDepth::full, false, true);
+    EXPECT_EQ(look.glyphs[0], U'A');
+    EXPECT_EQ(look.width, 1);
+    EXPECT_EQ(look.foreground, 231);
+    EXPECT_EQ(look.background, 124);
+    EXPECT_FALSE(look.bold);
+    EXPECT_FALSE(look.reverse);
+    // Eight colours: bright white is grey in bold.
+    const CellLook eight = lookOfCell({'A', 0x4F}, ColourDepth::eight, false, true);
+    EXPECT_EQ(eight.foreground, 7);
+    EXPECT_EQ(eight.background, 1);
+    EXPECT_TRUE(eight.bold);
+    // Dark grey on black stays visible on 8 colours: black in bold.
+    const CellLook grey = lookOfCell({'x', 0x08}, ColourDepth::eight, false, true);
+    EXPECT_EQ(grey.glyphs[0], U'x');
+    EXPECT_TRUE(grey.bold);
+}
+
+TEST(CellLook, GlyphInItsOwnBackgroundShowsAsABlank) {
+    // Start-up prints "H" in black on black: nothing may show.
+    const CellLook look = lookOfCell({'H', 0x00}, ColourDepth::full, false, true);
+    EXPECT_EQ(look.glyphs[0], U' ');
+    EXPECT_EQ(look.background, 16);
+    EXPECT_NE(look.foreground, look.background);
+    const CellLook mono = lookOfCell({'H', 0x00}, ColourDepth::monochrome, false, true);
+    EXPECT_EQ(mono.glyphs[0], U' ');
+    // Blanks of codes 0 and 255 are blanks too.
+    EXPECT_EQ(lookOfCell({0xFF, 0x07}, ColourDepth::full, false, true).glyphs[0], U' ');
+    EXPECT_EQ(lookOfCell({0x00, 0x07}, ColourDepth::full, false, true).glyphs[0], U' ');
+}
+
+TEST(CellLook, BlinkAlternatesForegroundAndBackground) {
+    const Cell blinking{'X', 0x8F};  // 31 on 0
+    const CellLook on = lookOfCell(blinking, ColourDepth::full, false, true);
+    const CellLook off = lookOfCell(blinking, ColourDepth::full, false, false);
+    EXPECT_EQ(on.glyphs[0], U'X');
+    EXPECT_EQ(on.foreground, 231);
+    EXPECT_EQ(off.glyphs[0], U' ');
+    EXPECT_EQ(off.background, 16);
+    // A cell without the blink bit ignores the phase.
+    EXPECT_EQ(lookOfCell({'X', 0x0F}, ColourDepth::full, false, false).glyphs[0], U'X');
+    // The same on a monochrome display, and in reverse the background stays.
+    EXPECT_EQ(lookOfCell(blinking, ColourDepth::monochrome, false, false).glyphs[0], U' ');
+    const CellLook reverseOff = lookOfCell({'X', 0xF0}, ColourDepth::monochrome, false, false);
+    EXPECT_EQ(reverseOff.glyphs[0], U' ');
+    EXPECT_TRUE(reverseOff.reverse);
+}
+
+TEST(CellLook, BlinkPhaseTogglesEveryQuarterSecond) {
+    using std::chrono::milliseconds;
+    struct Case {
+        int ms;
+        bool visible;
+    };
+    for (Case c : {Case{0, true}, Case{249, true}, Case{250, false}, Case{499, false},
+                   Case{500, true}, Case{1000, true}, Case{1250, false}, Case{3600000, true}})
+        EXPECT_EQ(blinkVisible(milliseconds(c.ms)), c.visible) << c.ms << " ms";
+}
+
+TEST(CellLook, MonochromeShowsNormalBrightAndReverse) {
+    struct Case {
+        std::uint8_t attr;
+        bool bold, reverse;
+    };
+    for (Case c : {Case{0x07, false, false}, Case{0x0F, true, false}, Case{0x70, false, true},
+                   Case{0x4F, true, true}, Case{0x8F, true, false}}) {
+        const CellLook look = lookOfCell({'M', c.attr}, ColourDepth::monochrome, false, true);
+        EXPECT_EQ(look.glyphs[0], U'M') << int(c.attr);
+        EXPECT_EQ(look.bold, c.bold) << int(c.attr);
+        EXPECT_EQ(look.reverse, c.reverse) << int(c.attr);
+    }
+}
+
+TEST(CellLook, FortyColumnsDoubleLinesAndShades) {
+    struct Case {
+        const char* utf8;  // the cell's character
+        char32_t first, second;
+    };
+    const Case cases[] = {
+        {"─", U'─', U'─'}, {"═", U'═', U'═'}, {"░", U'░', U'░'}, {"▒", U'▒', U'▒'},
+        {"▓", U'▓', U'▓'}, {"█", U'█', U'█'}, {"▀", U'▀', U'▀'}, {"▄", U'▄', U'▄'},
+        {"▌", U'█', U' '}, {"▐", U' ', U'█'},
+        // Arms to the right continue the line; others end it.
+        {"┼", U'┼', U'─'}, {"├", U'├', U'─'}, {"┌", U'┌', U'─'}, {"└", U'└', U'─'},
+        {"┬", U'┬', U'─'}, {"┴", U'┴', U'─'}, {"╔", U'╔', U'═'}, {"╚", U'╚', U'═'},
+        {"╠", U'╠', U'═'}, {"╬", U'╬', U'═'}, {"╦", U'╦', U'═'}, {"╩", U'╩', U'═'},
+        {"╞", U'╞', U'═'}, {"╟", U'╟', U'─'}, {"╤", U'╤', U'═'}, {"╥", U'╥', U'─'},
+        {"╘", U'╘', U'═'}, {"╙", U'╙', U'─'}, {"╒", U'╒', U'═'}, {"╓", U'╓', U'─'},
+        {"╪", U'╪', U'═'}, {"╫", U'╫', U'─'}, {"╧", U'╧', U'═'}, {"╨", U'╨', U'─'},
+        {"│", U'│', U' '}, {"║", U'║', U' '}, {"┐", U'┐', U' '}, {"┘", U'┘', U' '},
+        {"┤", U'┤', U' '}, {"╗", U'╗', U' '}, {"╝", U'╝', U' '}, {"╣", U'╣', U' '},
+        {"X", U'X', U' '}, {"é", U'é', U' '}, {" ", U' ', U' '},
+    };
+    for (const Case& c : cases) {
+        const std::string code = cp437(c.utf8);
+        ASSERT_EQ(code.size(), 1u) << c.utf8;
+        const CellLook look =
+            lookOfCell({static_cast<std::uint8_t>(code[0]), 0x2F}, ColourDepth::full, true, true);
+        EXPECT_EQ(look.width, 2) << c.utf8;
+        EXPECT_EQ(look.glyphs[0], c.first) << c.utf8;
+        EXPECT_EQ(look.glyphs[1], c.second) << c.utf8;
+    }
+    // A blinking cell in its hidden phase is blank in both columns.
+    const CellLook off = lookOfCell({0xCD, 0x8F}, ColourDepth::full, true, false);
+    EXPECT_EQ(off.glyphs[0], U' ');
+    EXPECT_EQ(off.glyphs[1], U' ');
+}
+
+TEST(CellLook, EveryBoxCharacterContinuesExactlyWhenItHasARightArm) {
+    // The Unicode names say which box characters reach to the right; the
+    // table must agree for all of code page 437's box-drawing range.
+    const std::u32string rightSingle = U"└┴┬├─┼╟╨╥╙╓╫┌";
+    const std::u32string rightDouble = U"╞╚╔╩╦╠═╬╧╤╘╒╪";
+    for (int code = 0xB3; code <= 0xDA; ++code) {
+        const char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(code));
+        const char32_t expected = rightSingle.find(glyph) != std::u32string::npos   ? U'─'
+                                  : rightDouble.find(glyph) != std::u32string::npos ? U'═'
+                                                                                    : U' ';
+        EXPECT_EQ(doubledGlyphs(static_cast<std::uint8_t>(code))[1], expected) << std::hex << code;
+    }
+}
+
+}  // namespace
+}  // namespace mk
