@@ -20,8 +20,4 @@ public:
 // their pace in silence and nothing is reported.
 std::unique_ptr<TonePlayer> makeTonePlayer();
 
-// Consumes tones at their pace without a sound: a full queue still makes the
-// caller wait (sleeping) until the oldest tone would have ended.
-std::unique_ptr<TonePlayer> makeSilentTonePlayer();
-
 }  // namespace mk
