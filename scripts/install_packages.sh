@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and test, unless they
-# are there already: as root directly, otherwise through sudo.
+# are there already: as root directly, otherwise through sudo. Further
+# packages may be named as arguments (CI adds clang for the fuzzers).
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libgtest-dev libbenchmark-dev tmux)
+packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libgtest-dev libbenchmark-dev tmux "$@")
 
 if ! command -v dpkg-query > /dev/null; then
     echo "install_packages: no dpkg here; make sure these are installed: ${packages[*]}" >&2
