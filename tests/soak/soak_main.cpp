@@ -3,6 +3,7 @@
 // checks the game's invariants after every clock tick and every match.
 //
 //   molvelder_soak [--matches N] [--seed S] [--mono] [--verbose]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,8 @@ public:
     long setupEscapes = 0;
     long instructionVisits = 0;
     long pairings[4] = {0, 0, 0, 0};  // humans, human-computer, computer-human, computers
+    long endsByRounds[3] = {0, 0, 0};  // normal ends of 1-, 10- and 100-round matches
+    long endsByLevel[4] = {0, 0, 0, 0};  // normal ends with a computer, by level
 
 private:
     double uniform() { return std::uniform_real_distribution<double>(0, 1)(rng_); }
@@ -176,12 +179,16 @@ private:
         }
         if (atAbortBox()) {
             if (uniform() < 0.2) key(noise() == keys::escape ? "x" : keys::enter, 1);
-            return key(uniform() < 0.15 ? (uniform() < 0.5 ? "J" : "j") : (uniform() < 0.5 ? "N" : "n"), 2);
+            // Long matches are abandoned less often, so that they also end.
+            const double abandon = 0.15 / std::max<int>(1, s.roundsPerMatch);
+            return key(uniform() < abandon ? (uniform() < 0.5 ? "J" : "j") : (uniform() < 0.5 ? "N" : "n"), 2);
         }
         if (atResults()) {
             if (!sawResults_) {
                 sawResults_ = true;
                 ++normalEnds;
+                ++endsByRounds[s.roundsPerMatch == 1 ? 0 : (s.roundsPerMatch == 10 ? 1 : 2)];
+                if (s.computerPlays() && s.level >= 1 && s.level <= 3) ++endsByLevel[s.level];
                 const float total = s.score[1] + s.score[2];
                 if (total != s.roundsPerMatch)
                     fail("scores add up to " + std::to_string(total) + " after " +
@@ -265,9 +272,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("soak seed %u%s: %ld matches ended normally, %ld abandoned, %ld set-ups escaped, "
-                "%ld instruction visits; pairings P-P %ld, P-C %ld, C-P %ld, C-C %ld; %ld ticks\n",
+                "%ld instruction visits; pairings P-P %ld, P-C %ld, C-P %ld, C-C %ld; "
+                "normal ends of 1/10/100 rounds %ld/%ld/%ld, at levels 1/2/3 %ld/%ld/%ld; %ld ticks\n",
                 seed, mono ? " (monochrome)" : "", driver.normalEnds, driver.abandons,
                 driver.setupEscapes, driver.instructionVisits, driver.pairings[0], driver.pairings[1],
-                driver.pairings[2], driver.pairings[3], con.now());
+                driver.pairings[2], driver.pairings[3], driver.endsByRounds[0], driver.endsByRounds[1],
+                driver.endsByRounds[2], driver.endsByLevel[1], driver.endsByLevel[2],
+                driver.endsByLevel[3], con.now());
     return 0;
 }
