@@ -15,8 +15,21 @@ export LC_ALL=C.UTF-8
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 # Ends the tmux server (and whatever runs in it); a later e2e_start_shell
-# starts a new one.
-e2e_stop() { tmux -L "$E2E_SOCKET" -f /dev/null kill-server 2>/dev/null || true; }
+# starts a new one. It waits for the server to be gone: a client started
+# while the old server is still shutting down finds its socket and fails
+# ("server exited unexpectedly").
+e2e_stop() {
+    local server
+    server=$(tmux -L "$E2E_SOCKET" -f /dev/null display -p '#{pid}' 2>/dev/null) || server=
+    tmux -L "$E2E_SOCKET" -f /dev/null kill-server 2>/dev/null || true
+    [[ -n $server ]] || return 0
+    local deadline=$((SECONDS + 10))
+    # Gone, or a zombie waiting to be reaped.
+    while [[ $(ps -o stat= -p "$server" 2>/dev/null) == [^Z]* ]]; do
+        ((SECONDS < deadline)) || { echo "FAIL: the tmux server did not end" >&2; exit 1; }
+        sleep 0.01
+    done
+}
 
 e2e_cleanup() {
     tmux -L "$E2E_SOCKET" -f /dev/null kill-server 2>/dev/null || true
