@@ -174,7 +174,7 @@ e2e_expect_at() {
 }
 
 # From the main menu into a one-round match of two persons, Anna (X, moving
-# first) and Bob: returns once Anna is asked for her move.
+# first) and Bob: returns as the match starts, once the set-up is gone.
 e2e_start_person_match() {
     e2e_send 1
     e2e_wait_for "Speler 1: ............... COMPUTER? (J/N)"

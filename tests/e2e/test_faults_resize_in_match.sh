@@ -20,7 +20,8 @@ frame_at() { e2e_text_at "$(e2e_board)" 7 "$1" "╔"; }
 notice_shown() {
     local screen
     screen=$(e2e_capture)
-    grep -qF "Vergroot het venster" <<< "$screen" && grep -qF "30 x 10" <<< "$screen" &&
+    grep -qF "Het venster is te klein" <<< "$screen" &&
+        grep -qF "Vergroot het venster" <<< "$screen" && grep -qF "30 x 10" <<< "$screen" &&
         ! grep -qE "[│┼╔]|G e e f" <<< "$screen"
 }
 
@@ -38,8 +39,15 @@ pid=$(e2e_game_pid)
 e2e_tmux resize-window -t e2e -x 30 -y 10
 e2e_poll 10 "no notice in the 30 x 10 window" notice_shown
 # Underneath, the move goes on: Right moves the frame to the top middle.
+# The notice stays for half a second (three blink cycles, time enough to
+# take the key) while the game runs on.
 e2e_send Right
-kill -0 "$pid" 2>/dev/null || e2e_fail "the game ended in the small window"
+until_us=$((${EPOCHREALTIME/./} + 500000))
+while ((${EPOCHREALTIME/./} < until_us)); do
+    kill -0 "$pid" 2>/dev/null || e2e_fail "the game ended in the small window"
+    notice_shown || e2e_fail "the notice did not stay"
+    sleep 0.05
+done
 
 e2e_tmux resize-window -t e2e -x 80 -y 25
 e2e_wait_board "Geef Uw zet"
