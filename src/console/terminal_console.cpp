@@ -374,6 +374,13 @@ std::unique_ptr<TerminalConsole::Session> TerminalConsole::openSession() {
     set_escdelay(25);
     leaveok(stdscr, TRUE);
     curs_set(0);
+    // Until it has once given the terminal back and taken it again, the
+    // library flushes its output after every cursor movement: one screen
+    // update would reach the terminal as a handful of small writes (every
+    // blink of the frame about five). Giving it back now, before anything
+    // is drawn, puts it in its running state; the first update takes the
+    // terminal again, and from then on each update goes out in one write.
+    endwin();
 
     const char* noColour = std::getenv("NO_COLOR");
     const bool colourRefused = noColour && *noColour;
