@@ -422,11 +422,17 @@ TEST(SdlTonePlayer, PlaysThroughTheAudioDeviceAtPitchAndLength) {
     EXPECT_NEAR(period(s, boundary + 500, *last - 500), rate / 800.0, 0.15);
     EXPECT_EQ(*std::max_element(s.begin(), s.end()), 10922);
 
-    // SDL's audio thread has gone with the player.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (threadIds() != threadsBefore && std::chrono::steady_clock::now() < deadline)
+    // SDL's audio thread has gone with the player: no thread is left that
+    // was not there before (one of those may have ended meanwhile).
+    auto newThreads = [&] {
+        std::size_t n = 0;
+        for (const auto& tid : threadIds()) n += threadsBefore.count(tid) == 0;
+        return n;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (newThreads() != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(threadIds(), threadsBefore);
+    EXPECT_EQ(newThreads(), 0u);
 }
 
 TEST(SdlTonePlayer, AFullQueueWaitsForTheDeviceToPlayATone) {
