@@ -49,6 +49,26 @@ void forEachFlagged(const CellFlags& cells, auto action) {
 
 bool bothComputer(const GameState& s) { return s.isComputer(1) && s.isComputer(2); }
 
+// The end of a decided round: between two computers a short pause, otherwise
+// the blinking key prompt and a key; then the message rows are emptied (row
+// 20 only holds something after a win).
+void endDecidedRound(Game& game, bool winnerLineShown) {
+    Console& con = game.console;
+    const GameState& s = game.state;
+    const bool prompt = !bothComputer(s);
+    if (prompt) {
+        con.setColours(31, 0);
+        con.writeAt(25, s.monochrome() ? 32 : 12, kKeyPrompt);
+        waitForKeyWithAbort(game);
+    } else {
+        con.pause(0.5);
+    }
+    con.setColours(15, 0);
+    if (winnerLineShown) clearMessageRow(game, 20);
+    clearMessageRow(game, 21);
+    if (prompt) clearMessageRow(game, 25);
+}
+
 void announceWin(Game& game, const CellFlags& winningCells) {
     Console& con = game.console;
     GameState& s = game.state;
@@ -87,20 +107,7 @@ void announceWin(Game& game, const CellFlags& winningCells) {
     con.setColours(7, 0);
     con.writeAt(kSymbolRow, symbolCol, s.playerSymbol[p]);
 
-    if (bothComputer(s)) {
-        con.pause(0.5);
-        con.setColours(15, 0);
-        clearMessageRow(game, 20);
-        clearMessageRow(game, 21);
-    } else {
-        con.setColours(31, 0);
-        con.writeAt(25, mono ? 32 : 12, kKeyPrompt);
-        waitForKeyWithAbort(game);
-        con.setColours(15, 0);
-        clearMessageRow(game, 20);
-        clearMessageRow(game, 21);
-        clearMessageRow(game, 25);
-    }
+    endDecidedRound(game, true);
 }
 
 void announceDraw(Game& game) {
@@ -121,18 +128,7 @@ void announceDraw(Game& game) {
     printScores(game);
     con.pause(0.5);
 
-    if (bothComputer(s)) {
-        con.pause(0.5);
-        con.setColours(15, 0);
-        clearMessageRow(game, 21);
-    } else {
-        con.setColours(31, 0);
-        con.writeAt(25, mono ? 32 : 12, kKeyPrompt);
-        waitForKeyWithAbort(game);
-        con.setColours(15, 0);
-        clearMessageRow(game, 21);
-        clearMessageRow(game, 25);
-    }
+    endDecidedRound(game, false);
 }
 
 }  // namespace
