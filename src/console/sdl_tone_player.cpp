@@ -94,10 +94,20 @@ void ignoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
 class SdlTonePlayer final : public TonePlayer {
 public:
-    SdlTonePlayer() { open(); }
-    ~SdlTonePlayer() override { close(); }
+    // The device is opened on a thread of its own, so that the game can draw
+    // its first screen meanwhile: finding out that there is no sound card
+    // can take SDL a tenth of a second. The first tone waits for the opening.
+    SdlTonePlayer() {
+        OutsideSignalsBlocked blocked;  // inherited by the opener and SDL's threads
+        opener_ = std::thread([this] { open(); });
+    }
+    ~SdlTonePlayer() override {
+        waitForOpening();
+        close();
+    }
 
     void play(double hz, double ticks) override {
+        waitForOpening();
         if (!device_ && !unavailable_) open();  // again after a stop
         if (!device_) return playSilently(ticks);
         std::unique_lock lock(mutex_);
@@ -106,11 +116,16 @@ public:
     }
 
     void stop() override {
+        waitForOpening();
         close();
         schedule_.clear();
     }
 
 private:
+    void waitForOpening() {
+        if (opener_.joinable()) opener_.join();
+    }
+
     void open() {
         SDL_LogGetOutputFunction(&savedLog_, &savedLogData_);
         SDL_LogSetOutputFunction(&ignoreSdlLog, nullptr);
@@ -203,6 +218,7 @@ private:
 
     ToneSchedule schedule_;
     std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
+    std::thread opener_;  // last: it starts once everything above is set up
 };
 
 }  // namespace
