@@ -99,7 +99,10 @@ public:
     // can take SDL a tenth of a second. The first tone waits for the opening.
     SdlTonePlayer() {
         OutsideSignalsBlocked blocked;  // inherited by the opener and SDL's threads
-        opener_ = std::thread([this] { open(); });
+        opener_ = std::thread([this] {
+            open();
+            SDL_TLSCleanup();  // SDL keeps per-thread data that it frees only on request
+        });
     }
     ~SdlTonePlayer() override {
         waitForOpening();
