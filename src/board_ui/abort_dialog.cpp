@@ -76,4 +76,13 @@ void confirmAbort(Game& game) {
     restoreScreen(game, row, column, background, foreground);
 }
 
+void checkForEscape(Game& game) {
+    if (game.console.readKey() == keys::escape) confirmAbort(game);
+}
+
+void drainKeysWithAbort(Game& game) {
+    for (Key key = game.console.readKey(); !key.empty(); key = game.console.readKey())
+        if (key == keys::escape) confirmAbort(game);
+}
+
 }  // namespace mk

@@ -16,7 +16,7 @@ void showComputerMove(Game& game) {
 
     con.pause(0.3);
     for (int flash = 1; flash <= 6; ++flash) {
-        if (con.readKey() == keys::escape) confirmAbort(game);
+        checkForEscape(game);
         con.setColours(7, 4);
         drawCellFrame(game, row, column);
         con.setColours(15, 0);

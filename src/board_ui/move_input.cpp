@@ -78,8 +78,7 @@ void readHumanMove(Game& game) {
     s.moveRow = 1;
     s.moveColumn = 1;
 
-    for (Key key = con.readKey(); !key.empty(); key = con.readKey())
-        if (key == keys::escape) confirmAbort(game);
+    drainKeysWithAbort(game);
 
     const int length = static_cast<int>(name.size());
     const int base = (mono ? 70 : 30) - (length > 6 ? 0 : 1);

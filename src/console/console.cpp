@@ -28,10 +28,6 @@ int failurePlace(const Here& where) {
     return static_cast<int>(h % 1000) * 10000 + static_cast<int>(where.line % 10000);
 }
 
-void Console::reportFailure(int code, int place) {
-    if (failureHandler_) failureHandler_(code, place);
-}
-
 void Console::fail(int code, const Here& here) const {
     if (failureHandler_) failureHandler_(code, failurePlace(here));
 }

@@ -148,7 +148,6 @@ public:
     // the calling step, and is skipped. Without a handler (before start-up
     // has installed the trap) failures are silently skipped.
     void setFailureHandler(FailureHandler handler) { failureHandler_ = std::move(handler); }
-    void reportFailure(int code, int place);
 
     // ---- keyboard, speaker, clock (per implementation) ----
     // Reads one key without waiting; empty when none is waiting. Shows the

@@ -25,7 +25,6 @@ void HeadlessConsole::type(std::string_view text) {
 }
 
 Key HeadlessConsole::readKey() {
-    ++reads_;
     if (!script_.empty() && script_.front().tick <= now_) {
         Key k = std::move(script_.front().key);
         script_.pop_front();
@@ -73,7 +72,6 @@ void HeadlessConsole::queueTone(double hz, double ticks) {
 }
 
 void HeadlessConsole::endOfProgram() {
-    ended_ = true;
     toneEnds_.clear();
     lastToneEnd_ = now_;
 }

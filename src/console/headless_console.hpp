@@ -54,8 +54,6 @@ public:
 
     const std::vector<ToneRecord>& tones() const { return tones_; }
     void clearTones() { tones_.clear(); }
-    long readCount() const { return reads_; }
-    bool ended() const { return ended_; }
 
     Key readKey() override;
     Key pollKey() override;
@@ -82,9 +80,7 @@ private:
     long idleSince_ = 0;
     long idleLimit_ = 100000;
     long timeLimit_ = 50'000'000;
-    long reads_ = 0;
     double timeOfDay_ = 12 * 3600.0;
-    bool ended_ = false;
     std::function<void(HeadlessConsole&)> tickHook_;
 };
 

@@ -15,10 +15,6 @@ using CellFlags = std::array<std::array<bool, 4>, 4>;
 
 const char* const kKeyPrompt = "Druk op een toets";
 
-void checkForEscape(Game& game) {
-    if (game.console.readKey() == keys::escape) confirmAbort(game);
-}
-
 // 20 spaces over a message row (20, 21) or the key prompt row (25).
 void clearMessageRow(Game& game, int row) {
     game.console.writeAt(row, messageColumn(game.state), std::string(20, ' '));
@@ -148,8 +144,7 @@ void evaluateRound(Game& game) {
 void waitForKeyWithAbort(Game& game) {
     Console& con = game.console;
     // Everything typed before the prompt goes, but an Escape still counts.
-    for (Key key = con.readKey(); !key.empty(); key = con.readKey())
-        if (key == keys::escape) confirmAbort(game);
+    drainKeysWithAbort(game);
     for (;;) {
         Key key = con.pollKey();
         if (key == keys::escape) {

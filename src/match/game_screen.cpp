@@ -1,8 +1,10 @@
 // The game screen of a round, in the 40-column colour layout and the
 // 80-column monochrome layout.
 #include <string>
+#include <string_view>
 
 #include "console/cp437.hpp"
+#include "match/geometry.hpp"
 #include "match/match.hpp"
 
 namespace mk {
@@ -20,7 +22,20 @@ void drawLevelLine(Game& game, int centre) {
     game.console.writeAt(24, (centre - static_cast<int>(name.size())) / 2, "Niveau: " + name);
 }
 
-void drawPlayers(Game& game, int centre1, int centre2, int symbol1, int symbol2) {
+// The 13 rows of the board from row 6, in the current colours: a blank row
+// above and below, grid lines on rows 10 and 14, cell rows between.
+void drawBoard(Console& con, int column, std::string_view cellRow, std::string_view lineRow) {
+    const std::string cells = cp437(cellRow);
+    const std::string edge(cells.size(), ' ');
+    const std::string line = cp437(lineRow);
+    for (int row = 6; row <= 18; ++row) {
+        const bool outer = row == 6 || row == 18;
+        const bool between = row == 10 || row == 14;
+        con.writeAt(row, column, outer ? edge : between ? line : cells);
+    }
+}
+
+void drawPlayers(Game& game, int centre1, int centre2) {
     Console& con = game.console;
     const GameState& s = game.state;
     con.setColours(7, 0);
@@ -28,8 +43,8 @@ void drawPlayers(Game& game, int centre1, int centre2, int symbol1, int symbol2)
     const int len2 = static_cast<int>(s.playerName[2].size());
     con.writeAt(12, centre1 - (len1 + 1) / 2, s.playerName[1]);
     con.writeAt(12, centre2 - len2 / 2, s.playerName[2]);
-    con.writeAt(9, symbol1, s.playerSymbol[1]);
-    con.writeAt(9, symbol2, s.playerSymbol[2]);
+    con.writeAt(kSymbolRow, symbolColumn(s, 1), s.playerSymbol[1]);
+    con.writeAt(kSymbolRow, symbolColumn(s, 2), s.playerSymbol[2]);
 }
 
 void drawColourScreen(Game& game) {
@@ -46,16 +61,9 @@ void drawColourScreen(Game& game) {
     con.writeAt(2, 1, std::string(" ") + kTitle + std::string(9, ' ') + kMakersMark + " ");
 
     con.setColours(15, 4);
-    const std::string edge(19, ' ');
-    const std::string cells = cp437("      │     │      ");
-    const std::string line = cp437(" ─────┼─────┼───── ");
-    for (int row = 6; row <= 18; ++row) {
-        const bool outer = row == 6 || row == 18;
-        const bool between = row == 10 || row == 14;
-        con.writeAt(row, 11, outer ? edge : between ? line : cells);
-    }
+    drawBoard(con, 11, "      │     │      ", " ─────┼─────┼───── ");
 
-    drawPlayers(game, 5, 36, 4, 36);
+    drawPlayers(game, 5, 36);
 }
 
 void drawMonochromeScreen(Game& game) {
@@ -77,16 +85,9 @@ void drawMonochromeScreen(Game& game) {
     }
 
     con.setColours(15, 0);
-    const std::string edge(25, ' ');
-    const std::string cells = cp437("        │       │        ");
-    const std::string line = cp437(" ───────┼───────┼─────── ");
-    for (int row = 6; row <= 18; ++row) {
-        const bool outer = row == 6 || row == 18;
-        const bool between = row == 10 || row == 14;
-        con.writeAt(row, 28, outer ? edge : between ? line : cells);
-    }
+    drawBoard(con, 28, "        │       │        ", " ───────┼───────┼─────── ");
 
-    drawPlayers(game, 15, 66, 14, 66);
+    drawPlayers(game, 15, 66);
 }
 
 }  // namespace

@@ -7,16 +7,6 @@
 
 namespace mk {
 
-namespace {
-
-// One key without waiting; Escape opens the abort dialog, anything else is
-// thrown away.
-void checkForEscape(Game& game) {
-    if (game.console.readKey() == keys::escape) confirmAbort(game);
-}
-
-}  // namespace
-
 void playMatch(Game& game) {
     Console& con = game.console;
     GameState& s = game.state;

@@ -14,7 +14,7 @@ void showResults(Game& game) {
     // colour one moved 20 columns to the right.
     const int shift = mono ? 20 : 0;
 
-    if (con.readKey() == keys::escape) confirmAbort(game);
+    checkForEscape(game);
 
     con.setColours(0, mono ? 7 : 2);
     con.writeAt(3, 1, std::string(mono ? 79 : 39, ' '));
