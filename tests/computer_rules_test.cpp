@@ -12,6 +12,8 @@
 namespace mk {
 namespace {
 
+using test::boardFromCode;
+using test::kBoardCodes;
 using test::parseBoard;
 using test::possibleCells;
 using test::ScriptedRandom;
@@ -352,14 +354,9 @@ Board turnedBoard(const Board& b) {
 // deliberately not symmetric.
 TEST(Experts, OpeningRulesAreSymmetricUnderAQuarterTurn) {
     int checked = 0, fired = 0;
-    for (int code = 0; code < 19683; ++code) {
-        Board b{};
+    for (int code = 0; code < kBoardCodes; ++code) {
         int mine = 0, theirs = 0;
-        for (int n = 1, rest = code; n <= 9; ++n, rest /= 3) {
-            b[cellRow(n)][cellColumn(n)] = static_cast<std::int16_t>(rest % 3);
-            mine += rest % 3 == 1;
-            theirs += rest % 3 == 2;
-        }
+        const Board b = boardFromCode(code, mine, theirs);
         const int turn = mine + theirs + 1;
         if (turn > 5) continue;
         // Player 1 to move: it started on odd moves.
@@ -488,14 +485,9 @@ TEST(AllLevels, NeverChooseAnOccupiedCell) {
     SeededRandom random;
     random.seed(99.0);
     int positions = 0;
-    for (int code = 0; code < 19683; ++code) {
-        Board b{};
+    for (int code = 0; code < kBoardCodes; ++code) {
         int mine = 0, theirs = 0;
-        for (int n = 1, rest = code; n <= 9; ++n, rest /= 3) {
-            b[cellRow(n)][cellColumn(n)] = static_cast<std::int16_t>(rest % 3);
-            mine += rest % 3 == 1;
-            theirs += rest % 3 == 2;
-        }
+        const Board b = boardFromCode(code, mine, theirs);
         const int turn = mine + theirs + 1;
         if (turn > 9 || (theirs != mine && theirs != mine + 1)) continue;
         ++positions;

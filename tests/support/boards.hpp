@@ -23,6 +23,20 @@ inline Board parseBoard(std::string_view text, int player) {
     return b;
 }
 
+// The 3^9 boards with every cell 0, 1 or 2: cell n holds the n-th base-3
+// digit of `code`. `ones` and `twos` count the cells of each player.
+inline constexpr int kBoardCodes = 19683;
+inline Board boardFromCode(int code, int& ones, int& twos) {
+    Board b{};
+    ones = twos = 0;
+    for (int n = 1; n <= 9; ++n, code /= 3) {
+        b[cellRow(n)][cellColumn(n)] = static_cast<std::int16_t>(code % 3);
+        ones += code % 3 == 1;
+        twos += code % 3 == 2;
+    }
+    return b;
+}
+
 // Every cell the rule can give, over all outcomes of its draws.
 template <class Rule>
 std::set<int> possibleCells(Rule rule, int maxDraws = 2) {

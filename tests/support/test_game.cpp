@@ -26,12 +26,7 @@ double ScriptedRandom::next() {
     return r;
 }
 
-void TestGame::start() {
-    startUp(game);
-    initGlobals(game);
-}
-
-void ScriptedGame::start() {
+void startGame(Game& game) {
     startUp(game);
     initGlobals(game);
 }

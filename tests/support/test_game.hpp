@@ -32,26 +32,22 @@ private:
 };
 
 // A game on a headless console; `monochrome` picks the display kind that
-// start-up will find.
-struct TestGame {
-    explicit TestGame(bool monochrome = false) : con(monochrome), game(con, random) {}
-    // startUp and initGlobals, as the program begins.
-    void start();
-    HeadlessConsole con;
-    SeededRandom random;
-    Game game;
-    GameState& state() { return game.state; }
-};
+// start-up will find. TestGame draws from a seeded source, ScriptedGame from
+// numbers the test pushes.
+void startGame(Game& game);  // startUp and initGlobals
 
-// Same with scripted random numbers.
-struct ScriptedGame {
-    explicit ScriptedGame(bool monochrome = false) : con(monochrome), game(con, random) {}
-    void start();
+template <class Random>
+struct HeadlessGame {
+    explicit HeadlessGame(bool monochrome = false) : con(monochrome), game(con, random) {}
+    // startUp and initGlobals, as the program begins.
+    void start() { startGame(game); }
     HeadlessConsole con;
-    ScriptedRandom random;
+    Random random;
     Game game;
     GameState& state() { return game.state; }
 };
+using TestGame = HeadlessGame<SeededRandom>;
+using ScriptedGame = HeadlessGame<ScriptedRandom>;
 
 // The characters of `length` cells from (row, column), as UTF-8.
 std::string textAt(const Console& con, int row, int column, int length);
