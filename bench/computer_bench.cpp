@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "computer/rules.hpp"
-#include "console/headless_console.hpp"
+#include "headless/headless_console.hpp"
 #include "match/match.hpp"
 #include "shell/shell.hpp"
 #include "support/expert_proof.hpp"

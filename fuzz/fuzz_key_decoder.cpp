@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/headless_console.hpp"
+#include "headless/headless_console.hpp"
 #include "match/game_state.hpp"
 #include "shell/shell.hpp"
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <memory>
 
-#include "console/terminal_console.hpp"
+#include "terminal/terminal_console.hpp"
 #include "match/game_state.hpp"
 #include "shell/shell.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.hpp"
-#include "console/headless_console.hpp"
+#include "headless/headless_console.hpp"
 #include "support/test_game.hpp"
 
 namespace mk {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/cell_look.hpp"
+#include "terminal/cell_look.hpp"
 #include "console/cp437.hpp"
-#include "console/key_decoder.hpp"
-#include "console/terminal_colours.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/terminal_colours.hpp"
 
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/tone_player.hpp"
-#include "console/tone_synth.hpp"
+#include "sound/tone_player.hpp"
+#include "sound/tone_synth.hpp"
 
 namespace mk {
 namespace {

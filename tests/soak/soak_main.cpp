@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/cp437.hpp"
-#include "console/headless_console.hpp"
+#include "headless/headless_console.hpp"
 #include "match/game_state.hpp"
 #include "shell/shell.hpp"
 

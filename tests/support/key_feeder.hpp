@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/headless_console.hpp"
+#include "headless/headless_console.hpp"
 
 namespace mk::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_console.hpp"
+#include "headless/headless_console.hpp"
 #include "match/game_state.hpp"
 
 namespace mk::test {

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "console/console.hpp"
-#include "console/terminal_colours.hpp"
+#include "terminal/terminal_colours.hpp"
 
 namespace mk {
 

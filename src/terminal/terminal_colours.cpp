@@ -1,4 +1,4 @@
-#include "console/terminal_colours.hpp"
+#include "terminal/terminal_colours.hpp"
 
 namespace mk {
 namespace {

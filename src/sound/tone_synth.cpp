@@ -1,4 +1,4 @@
-#include "console/tone_synth.hpp"
+#include "sound/tone_synth.hpp"
 
 #include <algorithm>
 #include <cmath>

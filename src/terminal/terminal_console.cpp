@@ -1,4 +1,4 @@
-#include "console/terminal_console.hpp"
+#include "terminal/terminal_console.hpp"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -20,10 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "console/cell_look.hpp"
-#include "console/key_decoder.hpp"
-#include "console/terminfo_probe.hpp"
-#include "console/tone_player.hpp"
+#include "terminal/cell_look.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/terminfo_probe.hpp"
+#include "sound/tone_player.hpp"
 
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1

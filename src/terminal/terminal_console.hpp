@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "console/console.hpp"
-#include "console/terminal_colours.hpp"
+#include "terminal/terminal_colours.hpp"
 
 namespace mk {
 

@@ -1,4 +1,4 @@
-#include "console/cell_look.hpp"
+#include "terminal/cell_look.hpp"
 
 #include "console/cp437.hpp"
 

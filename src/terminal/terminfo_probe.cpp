@@ -1,5 +1,5 @@
 // Kept apart: term.h defines a macro for every capability name.
-#include "console/terminfo_probe.hpp"
+#include "terminal/terminfo_probe.hpp"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "console/console.hpp"
-#include "console/tone_player.hpp"
-#include "console/tone_synth.hpp"
+#include "sound/tone_player.hpp"
+#include "sound/tone_synth.hpp"
 
 namespace mk {
 
