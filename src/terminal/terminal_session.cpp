@@ -154,7 +154,13 @@ TerminalSession::TerminalSession() {
 
     const char* noColour = std::getenv("NO_COLOR");
     const bool colourRefused = noColour && *noColour;
-    if (!colourRefused && has_colors()) start_color();
+    if (!colourRefused && has_colors()) {
+        start_color();
+        // Pair 0 is the terminal's own colours: the library's reset after
+        // each update is then the short one, and the screen left behind on
+        // closing is in the terminal's colours.
+        use_default_colors();
+    }
     depth_ = colourRefused || !has_colors() ? ColourDepth::monochrome
                                             : chooseColourDepth(COLORS, COLOR_PAIRS, false);
 
