@@ -17,6 +17,12 @@ int main() {
                    stderr);
         return 1;
     }
+    if (!isatty(STDOUT_FILENO)) {
+        std::fputs("molvelderskampioentje: de uitvoer is geen terminal; start het spel zonder "
+                   "de uitvoer om te leiden\n",
+                   stderr);
+        return 1;
+    }
     std::unique_ptr<mk::TerminalConsole> console;
     try {
         console = std::make_unique<mk::TerminalConsole>();

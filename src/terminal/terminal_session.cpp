@@ -56,7 +56,9 @@ void chooseUtf8Locale() {
 }
 
 // The terminal description's key capabilities and the library's codes for
-// them, which the key decoder turns into the program's keys.
+// them, which the key decoder turns into the program's keys. The keypad's
+// corners (ka1, ka3, kc1, kc3) are left out: in application mode the keypad
+// sends them for its digits, which the game reads as digits.
 struct ListedKey {
     const char* capability;
     int code;
@@ -65,8 +67,7 @@ std::vector<std::pair<std::string, Key>> keysOfDescription() {
     const ListedKey listed[] = {
         {"kcuu1", KEY_UP},   {"kcud1", KEY_DOWN},  {"kcub1", KEY_LEFT}, {"kcuf1", KEY_RIGHT},
         {"khome", KEY_HOME}, {"kend", KEY_END},    {"kpp", KEY_PPAGE},  {"knp", KEY_NPAGE},
-        {"kich1", KEY_IC},   {"kdch1", KEY_DC},    {"kent", KEY_ENTER}, {"ka1", KEY_A1},
-        {"ka3", KEY_A3},     {"kc1", KEY_C1},      {"kc3", KEY_C3},     {"kfnd", KEY_FIND},
+        {"kich1", KEY_IC},   {"kdch1", KEY_DC},    {"kent", KEY_ENTER}, {"kfnd", KEY_FIND},
         {"kslt", KEY_SELECT}, {"kf1", KEY_F(1)},   {"kf2", KEY_F(2)},   {"kf3", KEY_F(3)},
         {"kf4", KEY_F(4)},   {"kf5", KEY_F(5)},    {"kf6", KEY_F(6)},   {"kf7", KEY_F(7)},
         {"kf8", KEY_F(8)},   {"kf9", KEY_F(9)},    {"kf10", KEY_F(10)},

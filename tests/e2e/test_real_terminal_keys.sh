@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Keys as real terminals send them, whatever the terminal description lists
+# (TERM=xterm-256color here, which knows neither ESC [ 1 ~ nor ESC [ 4 ~):
+# Home and End in the name field, the keypad in application mode, and keys
+# the game has no use for (PuTTY's F1, Alt+9, Ctrl+Up, a mouse report, a
+# focus report, F12) that must do nothing at all.
+source "$(dirname "$0")/lib.sh"
+
+bytes() { e2e_send -H "$@"; }
+ESC=1b
+
+e2e_start_shell
+e2e_run_game
+e2e_wait_for "Kies een mogelijkheid"
+# F1 as PuTTY sends it, Alt+9, Ctrl+Up, an SGR mouse click, focus in, F12.
+bytes $ESC 5b 31 31 7e
+bytes $ESC 39
+bytes $ESC 5b 31 3b 35 41
+bytes $ESC 5b 3c 30 3b 31 30 3b 35 4d
+bytes $ESC 5b 49
+bytes $ESC 5b 32 34 7e
+# Had any of them leaked a digit or an Escape, the set-up would have started
+# or the game ended before this 2 opens the instructions.
+e2e_send 2
+e2e_wait_for "INSTRUKTIES MOLVELDERSKAMPIOENTJE"
+e2e_capture | grep -qF "COMPUTER? (J/N)" && e2e_fail "a swallowed key started a set-up"
+e2e_send Escape
+e2e_wait_for "Kies een mogelijkheid"
+
+# Keypad 1 in application mode (ESC O q) chooses the set-up.
+bytes $ESC 4f 71
+e2e_wait_for "Speler 1: ............... COMPUTER? (J/N)"
+e2e_send n
+e2e_wait_for "Speler 1: Wat is Uw naam?"
+e2e_send -l Anna
+# Home as tmux, screen and PuTTY send it: X overwrites the A.
+bytes $ESC 5b 31 7e
+e2e_send -l X
+# End: after the text.
+bytes $ESC 5b 34 7e
+e2e_send -l "!"
+# Keypad Enter (ESC O M) ends the field.
+bytes $ESC 4f 4d
+e2e_wait_for "Speler 2: ............... COMPUTER? (J/N)"
+e2e_capture | grep -qF "Speler 1: Wat is Uw naam? Xnna!" ||
+    e2e_fail "Home and End did not move in the name field"
+e2e_send Escape
+e2e_wait_for "Kies een mogelijkheid"
+e2e_send 9
+e2e_expect_restored 0
+echo "ok"

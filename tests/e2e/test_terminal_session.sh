@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# How the game holds the terminal: redirected output refused, keys left
+# over at the end thrown away, the window's size from the terminal whatever
+# LINES and COLUMNS say, Ctrl+S a key and not a freeze, the cursor parked on
+# a terminal that cannot hide it, a dumb terminal refused, the size notice
+# whole in a tiny window.
+source "$(dirname "$0")/lib.sh"
+
+# Standard output into a file or a pipe: one line on standard error, status 1.
+e2e_start_shell
+e2e_send_line "'$E2E_BINARY' > '$E2E_DIR/out' 2> '$E2E_DIR/err'; echo \"sta\"\"tus=\$?\""
+e2e_wait_for "status=1"
+[[ $(wc -l < "$E2E_DIR/err") == 1 ]] || e2e_fail "expected one line on standard error: $(cat "$E2E_DIR/err")"
+grep -q "uitvoer" "$E2E_DIR/err" || e2e_fail "the message does not speak of the output"
+[[ ! -s $E2E_DIR/out ]] || e2e_fail "the game wrote into the file"
+e2e_send_line "clear"
+e2e_send_line "'$E2E_BINARY' | cat; echo \"sta\"\"tus=\${PIPESTATUS[0]}\""
+e2e_wait_for "status=1"
+e2e_stop
+
+# Keys typed after the 9 that ends the game never reach the shell.
+e2e_start_shell
+e2e_run_game
+e2e_wait_for "Kies een mogelijkheid"
+e2e_send -l "9echo left""over"
+e2e_send Enter
+e2e_expect_restored 0
+sleep 0.3
+e2e_capture | grep -qx "leftover" && e2e_fail "keys left over ran in the shell"
+e2e_stop
+
+# A stale LINES and COLUMNS do not shrink an 80 x 25 window; Ctrl+S does not
+# freeze the screen.
+e2e_start_shell LINES=20 COLUMNS=70
+e2e_run_game
+e2e_wait_for "Kies een mogelijkheid"
+e2e_capture | grep -qF "Vergroot" && e2e_fail "LINES and COLUMNS overrode the window's size"
+e2e_send C-s
+e2e_send 1
+e2e_wait_for "Speler 1: ............... COMPUTER? (J/N)" 5
+e2e_send Escape
+e2e_wait_for "Kies een mogelijkheid"
+e2e_send 9
+e2e_expect_restored 0
+e2e_stop
+
+# vt100 cannot hide the cursor: it rests in the bottom right corner.
+E2E_TERM=vt100 e2e_start_shell
+e2e_run_game
+e2e_wait_for "Kies een mogelijkheid"
+parked() { [[ $(e2e_pane '#{cursor_x},#{cursor_y}') == "79,24" ]]; }
+e2e_poll 5 "the cursor is not parked: $(e2e_pane '#{cursor_x},#{cursor_y}')" parked
+e2e_send 9
+e2e_wait_for "status=0"
+e2e_stop
+
+# A terminal that cannot move the cursor.
+E2E_TERM=dumb e2e_start_shell
+e2e_send_line "'$E2E_BINARY' 2> '$E2E_DIR/err'; echo \"sta\"\"tus=\$?\""
+e2e_wait_for "status=1"
+grep -qF "dit terminaltype kan het scherm niet tekenen" "$E2E_DIR/err" ||
+    e2e_fail "no message for the dumb terminal: $(cat "$E2E_DIR/err")"
+e2e_stop
+
+# A 20 x 5 window: the request for a larger window fits, wrapped.
+e2e_start_shell 20x5
+e2e_run_game
+notice_whole() {
+    local text
+    text=$(e2e_capture | tr -s ' \n' '  ')
+    grep -qF "Vergroot het venster tot minstens 80 x 25 tekens; nu is het 20 x 5." <<< "$text"
+}
+e2e_poll 5 "the notice is cut off" notice_whole
+e2e_tmux resize-window -t e2e -x 80 -y 25
+e2e_wait_for "Kies een mogelijkheid"
+e2e_send 9
+e2e_expect_restored 0
+echo "ok"
