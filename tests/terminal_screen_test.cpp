@@ -1,0 +1,175 @@
+// The terminal's screen updates without a terminal: which cells go out and
+// in which colours, the size notice, and the PC clock the pauses count on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "console/pc_clock.hpp"
+#include "terminal/cell_look.hpp"
+#include "terminal/screen_plan.hpp"
+#include "terminal/screen_renderer.hpp"
+
+namespace mk {
+namespace {
+
+using std::chrono::nanoseconds;
+
+// ------------------------------------------------------------ the PC clock
+
+TEST(PcClock, TicksBeginWhereTheyAreRead) {
+    EXPECT_EQ(ticksAt(nanoseconds(0)), 0);
+    EXPECT_EQ(ticksAt(std::chrono::seconds(1)), 18);
+    EXPECT_EQ(ticksAt(std::chrono::hours(1)), 65543);  // 3600 x 18.2065
+    for (long tick : {1L, 2L, 18L, 19L, 1000L, 65536L, 1'000'000'000L}) {
+        const nanoseconds start = startOfTick(tick);
+        EXPECT_EQ(ticksAt(start), tick) << tick;
+        EXPECT_EQ(ticksAt(start - nanoseconds(1)), tick - 1) << tick;
+    }
+    // 65536 ticks take 65536 / 1193182 x 65536 seconds.
+    EXPECT_NEAR(startOfTick(65536).count() / 1e9, 65536.0 * 65536 / 1193182, 1e-9);
+}
+
+// --------------------------------------------------------- the update plan
+
+DisplayMemory blankScreen(std::uint8_t attr = 0x07) {
+    DisplayMemory m;
+    m.fill(Cell{' ', attr});
+    return m;
+}
+
+void put(DisplayMemory& m, int width, int row, int column, const std::string& text,
+         std::uint8_t attr) {
+    for (std::size_t k = 0; k < text.size(); ++k)
+        m[(row - 1) * width + column - 1 + static_cast<int>(k)] =
+            Cell{static_cast<std::uint8_t>(text[k]), attr};
+}
+
+ShownScreen shownAs(const DisplayMemory& m, int width, bool blinkOn = true) {
+    return ShownScreen{m, width, blinkOn};
+}
+
+TEST(ScreenPlan, OnlyWhatChangedGoesOut) {
+    DisplayMemory m = blankScreen();
+    put(m, 80, 5, 10, "Hallo", 0x1F);
+    const ShownScreen shown = shownAs(m, 80);
+    EXPECT_TRUE(planScreenUpdate(m, 80, ColourDepth::full, true, shown).empty());
+
+    DisplayMemory next = m;
+    put(next, 80, 5, 11, "e", 0x1F);
+    put(next, 80, 25, 80, "x", 0x07);
+    const auto draws = planScreenUpdate(next, 80, ColourDepth::full, true, shown);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].row, 4);
+    EXPECT_EQ(draws[0].column, 10);
+    EXPECT_EQ(draws[0].look.glyphs[0], U'e');
+    EXPECT_EQ(draws[1].row, 24);
+    EXPECT_EQ(draws[1].column, 79);
+}
+
+TEST(ScreenPlan, EverythingWhenNothingIsKnownOrTheWidthChanged) {
+    const DisplayMemory m = blankScreen();
+    EXPECT_EQ(planScreenUpdate(m, 80, ColourDepth::full, true, ShownScreen{}).size(), 2000u);
+    const auto forty = planScreenUpdate(m, 40, ColourDepth::full, true, shownAs(m, 80));
+    ASSERT_EQ(forty.size(), 1000u);
+    // Each of the 40 cells covers two terminal columns.
+    EXPECT_EQ(forty[39].column, 78);
+    EXPECT_EQ(forty[39].look.width, 2);
+}
+
+TEST(ScreenPlan, APhaseChangeRedrawsTheBlinkingCellsOnly) {
+    DisplayMemory m = blankScreen();
+    put(m, 80, 25, 12, "Druk", 0x8F);
+    put(m, 80, 1, 1, "Vast", 0x0F);
+    const auto draws = planScreenUpdate(m, 80, ColourDepth::full, false, shownAs(m, 80, true));
+    ASSERT_EQ(draws.size(), 4u);
+    for (const CellDraw& d : draws) {
+        EXPECT_EQ(d.row, 24);
+        EXPECT_EQ(d.look.glyphs[0], U' ');  // the hidden phase
+    }
+    EXPECT_TRUE(hasBlinkingCells(m, 80));
+    EXPECT_FALSE(hasBlinkingCells(blankScreen(), 80));
+}
+
+// A blank shows only its background: in a gap between words it takes the
+// words' foreground, so the terminal needs no colour change for it. At the
+// ends of a run, and next to another background, it keeps its own.
+TEST(ScreenPlan, AGapBetweenWordsTakesTheWordsForeground) {
+    for (ColourDepth depth : {ColourDepth::full, ColourDepth::sixteen, ColourDepth::eight}) {
+        SCOPED_TRACE(static_cast<int>(depth));
+        DisplayMemory m = blankScreen(0x47);
+        put(m, 80, 3, 5, "Geef Uw", 0x4F);
+        put(m, 80, 3, 14, "zet", 0x4E);
+        put(m, 80, 3, 20, "op", 0x1F);
+        const auto draws = planScreenUpdate(m, 80, depth, true, ShownScreen{});
+        auto at = [&](int column) { return draws[2 * 80 + column - 1].look; };
+        const CellLook word = at(5);
+        const CellLook gap = at(9);  // between "Geef" and "Uw"
+        EXPECT_EQ(gap.glyphs[0], U' ');
+        EXPECT_EQ(gap.foreground, word.foreground);
+        EXPECT_EQ(gap.bold, word.bold);
+        EXPECT_EQ(gap.background, word.background);
+        // Between "Uw" (15) and "zet" (14): the text before it.
+        EXPECT_EQ(at(12).foreground, word.foreground);
+        // Before the first word and after "zet" on its background, the
+        // blanks keep the colours of a blank.
+        const CellLook plain = lookOfCell({' ', 0x47}, depth, false, true);
+        EXPECT_EQ(at(4), plain);
+        EXPECT_EQ(at(17), plain);  // next is "op" on another background
+        EXPECT_EQ(at(40), plain);
+    }
+}
+
+TEST(ScreenPlan, MonochromeGapsNeverBorrowFromReverseText) {
+    DisplayMemory m = blankScreen(0x70);
+    put(m, 80, 1, 1, "A", 0x70);
+    put(m, 80, 1, 3, "B", 0x70);
+    const auto draws = planScreenUpdate(m, 80, ColourDepth::monochrome, true, ShownScreen{});
+    EXPECT_EQ(draws[1].look, lookOfCell({' ', 0x70}, ColourDepth::monochrome, false, true));
+}
+
+// ----------------------------------------------- eight colours, bold shades
+
+TEST(CellLookEightColours, ShadesAndLinesStayPlainLettersBold) {
+    // Bright white: bold for the letter, plain for the shade and the line.
+    EXPECT_TRUE(lookOfCell({'A', 0x1F}, ColourDepth::eight, false, true).bold);
+    for (std::uint8_t code : {0xB0, 0xB1, 0xB2, 0xBA, 0xC4, 0xDB}) {
+        const CellLook look = lookOfCell({code, 0x1F}, ColourDepth::eight, false, true);
+        EXPECT_FALSE(look.bold) << int(code);
+        EXPECT_EQ(look.foreground, 7) << int(code);
+    }
+    // Dark grey on black would vanish without bold: it keeps it.
+    EXPECT_TRUE(lookOfCell({0xB0, 0x08}, ColourDepth::eight, false, true).bold);
+    // More colours than eight: nothing changes.
+    EXPECT_FALSE(lookOfCell({0xB0, 0x1F}, ColourDepth::sixteen, false, true).bold);
+}
+
+// ------------------------------------------------------------ size notice
+
+TEST(SizeNotice, WrapsToTheWidthAndKeepsTheRequestWhole) {
+    struct Case {
+        int columns, rows;
+        bool withReason;
+    };
+    for (Case c : {Case{79, 25, true}, Case{30, 10, true}, Case{20, 5, false}, Case{12, 8, false}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        const auto lines = sizeNoticeLines(c.columns, c.rows);
+        ASSERT_LE(static_cast<int>(lines.size()), c.rows);
+        std::string joined;
+        for (const std::string& l : lines) {
+            EXPECT_LE(static_cast<int>(l.size()), c.columns) << l;
+            joined += (joined.empty() ? "" : " ") + l;
+        }
+        const std::string request = "Vergroot het venster tot minstens 80 x 25 tekens; nu is het " +
+                                    std::to_string(c.columns) + " x " + std::to_string(c.rows) +
+                                    ".";
+        EXPECT_NE(joined.find(request), std::string::npos) << joined;
+        EXPECT_EQ(joined.find("Het venster is te klein") != std::string::npos, c.withReason);
+    }
+    // Too small even for the request: as much of it as fits.
+    EXPECT_EQ(sizeNoticeLines(10, 2).size(), 2u);
+}
+
+}  // namespace
+}  // namespace mk
