@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "board_ui/board_ui.hpp"
-#include "match/geometry.hpp"
+#include "board_ui/geometry.hpp"
+#include "game/text.hpp"
 #include "match/match.hpp"
 #include "support/key_feeder.hpp"
 #include "support/test_game.hpp"
@@ -216,7 +217,8 @@ TEST(Match, YesAbandonsFromAMoveTheFlashAndTheResultsCheck) {
                 resultsSeen |= onScreen(c, "Uitslag");
                 if (onScreen(c, "Spel afbreken?")) underDialog = test::rowText(c, 3);
             });
-            EXPECT_THROW(playMatch(m.t.game), AbandonToMainMenu);
+            EXPECT_THROW(test::asInTheMainLoop(m.t.game, [&] { playMatch(m.t.game); }),
+                         AbandonToMainMenu);
             EXPECT_EQ(m.feeder.stepsLeft(), 0u);
             EXPECT_FALSE(resultsSeen);
             EXPECT_NE(underDialog.find("Ronde: 1"), std::string::npos);  // over the game screen
@@ -279,7 +281,9 @@ TEST(Match, AbandonedMatchesLeaveNothingBehind) {
                                 AbandonAt::move})
             scriptAbandon(m.feeder, where);
         scriptCleanMatch(m.feeder);
-        for (int i = 0; i < 4; ++i) EXPECT_THROW(playMatch(m.t.game), AbandonToMainMenu);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_THROW(test::asInTheMainLoop(m.t.game, [&] { playMatch(m.t.game); }),
+                         AbandonToMainMenu);
         const CleanMatch after = playCleanMatch(m);
         EXPECT_EQ(m.feeder.stepsLeft(), 0u);
         EXPECT_EQ(after.firstPrompt, expected.firstPrompt);

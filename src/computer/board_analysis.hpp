@@ -7,7 +7,7 @@
 // result in the integer they are handed.
 #pragma once
 
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 
 namespace mk {
 
