@@ -236,6 +236,21 @@ TEST(Match, YesAbandonsFromAMoveTheFlashAndTheResultsCheck) {
         }
 }
 
+TEST(Match, AbandoningDuringTheFanfareStopsItsTones) {
+    for (bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "mono" : "colour");
+        Match m(mono, 1);
+        scriptAbandon(m.feeder, AbandonAt::flash);
+        EXPECT_THROW(test::asInTheMainLoop(m.t.game, [&] { playMatch(m.t.game); }),
+                     AbandonToMainMenu);
+        EXPECT_EQ(test::countTones(m.t.con, 750, 2), 10);  // the fanfare was queued
+        // and is gone: 32 tones fit in the queue without waiting for room.
+        const long before = m.t.con.now();
+        for (int i = 0; i < 32; ++i) m.t.con.tone(440, 10);
+        EXPECT_EQ(m.t.con.now(), before);
+    }
+}
+
 // The screen at the first prompt and at the results of a one-round match
 // that player 2 wins, with the tones relative to the match start.
 struct CleanMatch {
