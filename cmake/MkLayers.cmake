@@ -14,8 +14,9 @@ function(mk_folder_files out folder)
 endfunction()
 
 # mk_check_layer(<target> <folder> [USES <folder>...] [FILES <file>...])
-# Adds to <target> a build step that checks the includes of src/<folder>
-# (or of FILES) against the folders in USES.
+# Makes <target> wait for a check of the includes of src/<folder> (or of
+# FILES) against the folders in USES; the target is not built while the
+# check fails. Works on targets made in other directories too.
 function(mk_check_layer target folder)
   cmake_parse_arguments(ARG "" "" "USES;FILES" ${ARGN})
   if(NOT ARG_FILES)
@@ -35,7 +36,8 @@ function(mk_check_layer target folder)
     DEPENDS ${ARG_FILES} ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
     COMMENT "Checking the includes of src/${folder}"
     VERBATIM)
-  target_sources(${target} PRIVATE ${stamp})
+  add_custom_target(mk_layer_${folder} DEPENDS ${stamp})
+  add_dependencies(${target} mk_layer_${folder})
 endfunction()
 
 # The warnings every target of the project is built with.

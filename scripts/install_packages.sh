@@ -4,7 +4,7 @@
 # packages may be named as arguments (CI adds clang for the fuzzers).
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libgtest-dev libbenchmark-dev tmux "$@")
+packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data "$@")
 
 if ! command -v dpkg-query > /dev/null; then
     echo "install_packages: no dpkg here; make sure these are installed: ${packages[*]}" >&2

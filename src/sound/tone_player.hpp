@@ -1,7 +1,8 @@
-// The speaker of the terminal console: a queue of at most 32 tones played in
-// the background.
+// The speaker of a front end: a queue of at most 32 tones played in the
+// background.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 namespace mk {
@@ -9,15 +10,22 @@ namespace mk {
 class TonePlayer {
 public:
     virtual ~TonePlayer() = default;
-    // Queues `hz` (30000 is a rest) for `ticks` clock ticks; returns at once
-    // unless 32 tones are queued, then sleeps until there is room.
-    virtual void play(double hz, double ticks) = 0;
+    // Queues `hz` (30000 is a rest) for `ticks` clock ticks; false, and
+    // nothing queued, while 32 tones are unfinished.
+    virtual bool tryPlay(double hz, double ticks) = 0;
+    // About how long until a tone finishes and makes room (a caller that
+    // wakes too early simply asks again).
+    virtual std::chrono::nanoseconds untilRoom() = 0;
+    // Queues a tone, sleeping until there is room.
+    void play(double hz, double ticks);
     // Silences and empties the queue.
     virtual void stop() = 0;
 };
 
 // Plays through SDL2's audio device; without one, tones are consumed at
-// their pace in silence and nothing is reported.
+// their pace in silence and nothing is reported. The device runs only while
+// there is something to play: a second after the last tone it is closed,
+// and the next tone opens it again, so a quiet game costs nothing.
 std::unique_ptr<TonePlayer> makeTonePlayer();
 
 }  // namespace mk

@@ -29,6 +29,10 @@ bool ToneSynth::push(double hz, double ticks) {
     return true;
 }
 
+double ToneSynth::samplesLeftInFront() const {
+    return queue_.empty() ? 0.0 : std::max(0.0, queue_.front().samples - position_);
+}
+
 void ToneSynth::clear() {
     queue_.clear();
     position_ = 0;

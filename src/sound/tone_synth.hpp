@@ -36,6 +36,10 @@ public:
     // Tones not yet finished: the one sounding and those waiting.
     std::size_t queued() const { return queue_.size(); }
     bool full() const { return queue_.size() >= kToneQueueCapacity; }
+    // Samples until the sounding tone ends (0 when none is queued).
+    double samplesLeftInFront() const;
+    // Nothing queued and no fade still to render: the output stays silent.
+    bool silent() const { return queue_.empty() && gain_ == 0; }
     // Empties the queue; a tone that was sounding fades out within about
     // 2 ms.
     void clear();

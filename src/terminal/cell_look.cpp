@@ -21,6 +21,9 @@ constexpr unsigned char kRightArm[0xDA - 0xB3 + 1] = {
 
 bool isBlank(std::uint8_t code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
 
+// Shades, box-drawing characters and blocks: 0xB0..0xDF.
+bool isLineOrShade(std::uint8_t code) { return code >= 0xB0 && code <= 0xDF; }
+
 }  // namespace
 
 bool blinkVisible(std::chrono::nanoseconds sinceStart) {
@@ -50,6 +53,10 @@ std::array<char32_t, 2> doubledGlyphs(std::uint8_t code) {
     return {glyph, U' '};
 }
 
+bool showsOnlyBackground(const CellLook& look) {
+    return look.glyphs[0] == U' ' && (look.width < 2 || look.glyphs[1] == U' ');
+}
+
 CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn) {
     const int fg = cell.attr & 0x0F;
     const int bg = (cell.attr >> 4) & 0x07;
@@ -66,6 +73,12 @@ CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn
         look.bold = f.bold;
         look.background = terminalBackground(bg, depth);
         hidden = hidden || (look.foreground == look.background && !look.bold);
+        // With eight colours bright is bold, and bitmap fonts draw a bold
+        // shade as stripes and a bold line as a thick bar: shades, lines
+        // and blocks keep the plain colour, unless that would hide them.
+        if (depth == ColourDepth::eight && look.bold && isLineOrShade(cell.ch) &&
+            look.foreground != look.background)
+            look.bold = false;
     }
     if (hidden) {
         // A blank shows only its background; one foreground per background

@@ -30,10 +30,15 @@ struct CellLook {
 // The look of `cell`: its code page 437 character in its colours; a blink
 // cell in the hidden phase, and a character in its own background colour,
 // show as a blank. On the monochrome depth a cell with a background other
-// than black is shown reversed and a bright foreground bold. With
-// `doubleWidth` (the 40-column screen) horizontal lines, shades and blocks
-// continue into the second column so that lines stay unbroken.
+// than black is shown reversed and a bright foreground bold; with eight
+// colours a bright foreground is bold, except on shades, lines and blocks.
+// With `doubleWidth` (the 40-column screen) horizontal lines, shades and
+// blocks continue into the second column so that lines stay unbroken.
 CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn);
+
+// True when the look shows nothing but its background, so that any
+// foreground may draw it.
+bool showsOnlyBackground(const CellLook& look);
 
 // The second terminal column of a 40-column cell showing `code`, and what
 // its first column shows.

@@ -1,13 +1,16 @@
-// The console on a real terminal, through ncursesw: the display memory shown
-// in colour (or as plain, bright and reverse text), keys read without
-// waiting, the PC clock from the monotonic clock, tones through the tone
-// player. Signals only set flags; every pause and poll checks them, so Ctrl+C,
-// SIGTERM, SIGHUP and a vanished terminal end the program by throwing
-// ProgramTerminated, and Ctrl+Z suspends and redraws on resuming.
+// The console on a real terminal: the display memory shown through the
+// screen renderer, keys read from the terminal into a type-ahead buffer, the
+// PC clock from the monotonic clock, tones through the tone player. Signals
+// only set flags; every pause and poll checks them, so Ctrl+C, SIGTERM,
+// SIGHUP and a vanished terminal end the program by throwing
+// ProgramTerminated, and Ctrl+Z suspends and redraws on resuming. While
+// nothing on the screen is due to change, waiting sleeps until a key, a
+// signal or a resize.
 #pragma once
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "console/console.hpp"
@@ -16,6 +19,9 @@
 namespace mk {
 
 class TonePlayer;
+class TerminalSession;
+class ScreenRenderer;
+class TerminalKeyboard;
 
 // The terminal could not be taken over.
 struct TerminalUnavailable : std::runtime_error {
@@ -48,25 +54,25 @@ protected:
     void queueTone(double hz, double ticks) override;
 
 private:
-    struct Session;
-    // Sets up the locale, the signal handlers and the terminal library.
-    static std::unique_ptr<Session> openSession();
-    explicit TerminalConsole(std::unique_ptr<Session> session);
-
     using Clock = std::chrono::steady_clock;
+    explicit TerminalConsole(std::unique_ptr<TerminalSession> session);
     // Checks the signal flags and the window size; throws ProgramTerminated
     // when the program must end.
     void service();
     // Shows what changed in the display memory since the last time.
     void present();
-    // Sleeps until `deadline`, waking earlier for a blink, a signal or (with
-    // `forInput`) a key. Returns true when input is waiting.
-    bool sleepUntil(Clock::time_point deadline, bool forInput);
-    Clock::time_point startOfTick(long tick) const;
+    // Sleeps until `deadline` (none: for as long as nothing happens), waking
+    // earlier for a blink, a signal or input, which is read at once into the
+    // type-ahead buffer. Returns true when a key is waiting afterwards.
+    bool sleepUntil(std::optional<Clock::time_point> deadline);
+    std::chrono::nanoseconds sinceStart() const;
 
-    std::unique_ptr<Session> session_;
+    std::unique_ptr<TerminalSession> session_;
+    std::unique_ptr<ScreenRenderer> screen_;
+    std::unique_ptr<TerminalKeyboard> keyboard_;
     std::unique_ptr<TonePlayer> tones_;
     Clock::time_point origin_;
+    bool terminalGone_ = false;
 };
 
 }  // namespace mk

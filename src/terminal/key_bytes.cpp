@@ -1,0 +1,396 @@
+#include "terminal/key_bytes.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "terminal/key_decoder.hpp"
+
+namespace mk {
+
+namespace key_bytes_detail {
+enum class Marker { none, pasteStart, pasteEnd };
+
+// What a whole sequence stands for: a key, or the start or end of a paste.
+struct Meaning {
+    Key key;
+    Marker marker = Marker::none;
+};
+}  // namespace key_bytes_detail
+
+namespace {
+
+using key_bytes_detail::Marker;
+using key_bytes_detail::Meaning;
+
+constexpr unsigned char kEsc = 0x1B;
+
+// What the built-in rules make of the bytes of a sequence so far: not yet
+// decided, or its first `length` bytes are one sequence meaning `meaning`
+// (the bytes after it are read afresh).
+struct Verdict {
+    bool complete = false;
+    std::size_t length = 0;
+    Meaning meaning;
+};
+
+Verdict incomplete() { return {}; }
+Verdict complete(std::size_t length, Meaning meaning = {}) { return {true, length, std::move(meaning)}; }
+
+// rxvt ends some sequences with '$' (Shift+Insert is ESC [ 2 $), which
+// ECMA-48 counts as an intermediate byte; no key sends it as one.
+bool isFinal(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || c == '$'; }
+bool isParameter(unsigned char c) { return c >= 0x20 && c <= 0x3F && c != '$'; }
+
+Meaning csiMeaning(std::string_view params, unsigned char final) {
+    if (params.empty()) {
+        switch (final) {
+        case 'A': return {keys::up};
+        case 'B': return {keys::down};
+        case 'C': return {keys::right};
+        case 'D': return {keys::left};
+        case 'H': return {keys::home};
+        case 'F': return {keys::end};
+        default: return {};
+        }
+    }
+    if (final != '~') return {};
+    struct Tilde {
+        std::string_view params;
+        Meaning meaning;
+    };
+    static const Tilde tildes[] = {
+        {"1", {keys::home}},   {"7", {keys::home}},   {"4", {keys::end}},
+        {"8", {keys::end}},    {"2", {keys::insert}}, {"3", {keys::del}},
+        {"5", {keys::pageUp}}, {"6", {keys::pageDown}},
+        {"11", {keys::extended(59)}}, {"12", {keys::extended(60)}}, {"13", {keys::extended(61)}},
+        {"14", {keys::extended(62)}}, {"15", {keys::extended(63)}}, {"17", {keys::extended(64)}},
+        {"18", {keys::extended(65)}}, {"19", {keys::extended(66)}}, {"20", {keys::extended(67)}},
+        {"21", {keys::extended(68)}},
+        {"200", {keys::none, Marker::pasteStart}}, {"201", {keys::none, Marker::pasteEnd}},
+    };
+    for (const Tilde& t : tildes)
+        if (t.params == params) return t.meaning;
+    return {};
+}
+
+Meaning ss3Meaning(std::string_view params, unsigned char final) {
+    if (!params.empty()) return {};
+    switch (final) {
+    case 'A': return {keys::up};
+    case 'B': return {keys::down};
+    case 'C': return {keys::right};
+    case 'D': return {keys::left};
+    case 'H': return {keys::home};
+    case 'F': return {keys::end};
+    case 'P': return {keys::extended(59)};
+    case 'Q': return {keys::extended(60)};
+    case 'R': return {keys::extended(61)};
+    case 'S': return {keys::extended(62)};
+    case 'M': return {keys::enter};  // the keypad's Enter
+    default: break;
+    }
+    // The keypad in application mode: ESC O p..y are its digits, j..o and X
+    // its signs.
+    if (final >= 'p' && final <= 'y') return {Key(1, static_cast<char>('0' + (final - 'p')))};
+    static constexpr std::string_view signs = "jklmnoX";
+    static constexpr std::string_view meaning = "*+,-./=";
+    if (auto at = signs.find(static_cast<char>(final)); at != std::string_view::npos)
+        return {Key(1, meaning[at])};
+    return {};
+}
+
+// A sequence of parameter and intermediate bytes from `start` up to a final
+// byte; any other byte ends it before that byte.
+template <typename Lookup>
+Verdict parameterised(std::string_view s, std::size_t start, Lookup lookup) {
+    for (std::size_t i = start; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (isParameter(c)) continue;
+        if (isFinal(c)) return complete(i + 1, lookup(s.substr(start, i - start), c));
+        return complete(i);
+    }
+    return incomplete();
+}
+
+// The built-in rules for a sequence starting with ESC.
+Verdict classify(std::string_view s) {
+    if (s.size() < 2) return incomplete();
+    const auto b1 = static_cast<unsigned char>(s[1]);
+    if (b1 == kEsc) return complete(1, {keys::escape});
+    if (b1 == 'O') return s.size() < 3 ? incomplete() : parameterised(s, 2, ss3Meaning);
+    if (b1 != '[') return complete(2);  // Alt+key
+    if (s.size() < 3) return incomplete();
+    const auto b2 = static_cast<unsigned char>(s[2]);
+    if (b2 == '[') {
+        // The Linux console's F1..F5.
+        if (s.size() < 4) return incomplete();
+        const auto b3 = static_cast<unsigned char>(s[3]);
+        if (b3 >= 'A' && b3 <= 'E') return complete(4, {keys::extended(static_cast<std::uint8_t>(59 + b3 - 'A'))});
+        return isFinal(b3) ? complete(4) : complete(3);
+    }
+    if (b2 == 'M') return s.size() < 6 ? incomplete() : complete(6);  // X10 mouse: three raw bytes
+    return parameterised(s, 2, csiMeaning);
+}
+
+bool isCombiningMark(char32_t u) {
+    return (u >= 0x0300 && u <= 0x036F) || (u >= 0x1AB0 && u <= 0x1AFF) ||
+           (u >= 0x1DC0 && u <= 0x1DFF) || (u >= 0x20D0 && u <= 0x20FF) ||
+           (u >= 0xFE00 && u <= 0xFE0F) || (u >= 0xFE20 && u <= 0xFE2F);
+}
+
+// Letter + combining accent = the accented letter, for the accented letters
+// code page 437 has.
+struct Composition {
+    char32_t base;
+    char32_t mark;
+    char32_t result;
+};
+constexpr Composition kCompositions[] = {
+    {U'a', 0x0300, U'à'}, {U'e', 0x0300, U'è'}, {U'i', 0x0300, U'ì'}, {U'o', 0x0300, U'ò'},
+    {U'u', 0x0300, U'ù'},
+    {U'a', 0x0301, U'á'}, {U'e', 0x0301, U'é'}, {U'i', 0x0301, U'í'}, {U'o', 0x0301, U'ó'},
+    {U'u', 0x0301, U'ú'}, {U'E', 0x0301, U'É'},
+    {U'a', 0x0302, U'â'}, {U'e', 0x0302, U'ê'}, {U'i', 0x0302, U'î'}, {U'o', 0x0302, U'ô'},
+    {U'u', 0x0302, U'û'},
+    {U'n', 0x0303, U'ñ'}, {U'N', 0x0303, U'Ñ'},
+    {U'a', 0x0308, U'ä'}, {U'e', 0x0308, U'ë'}, {U'i', 0x0308, U'ï'}, {U'o', 0x0308, U'ö'},
+    {U'u', 0x0308, U'ü'}, {U'y', 0x0308, U'ÿ'}, {U'A', 0x0308, U'Ä'}, {U'O', 0x0308, U'Ö'},
+    {U'U', 0x0308, U'Ü'},
+    {U'a', 0x030A, U'å'}, {U'A', 0x030A, U'Å'},
+    {U'c', 0x0327, U'ç'}, {U'C', 0x0327, U'Ç'},
+};
+
+bool isBaseLetter(char32_t u) {
+    return std::any_of(std::begin(kCompositions), std::end(kCompositions),
+                       [u](const Composition& c) { return c.base == u; });
+}
+
+std::optional<char32_t> compose(char32_t base, char32_t mark) {
+    for (const Composition& c : kCompositions)
+        if (c.base == base && c.mark == mark) return c.result;
+    return std::nullopt;
+}
+
+Key keyForCharacter(char32_t u) {
+    Key k = decodeTerminalInput({false, static_cast<std::uint32_t>(u)});
+    if (!k.empty()) return k;
+    return u >= 0xA0 ? kUnmappedCharacter : keys::none;
+}
+
+bool isControlByte(unsigned char b) { return b < 0x20 || b == 0x7F; }
+
+}  // namespace
+
+struct KeyByteDecoder::Match {
+    std::size_t length;
+    Key key;
+};
+
+KeyByteDecoder::KeyByteDecoder(std::vector<std::pair<std::string, Key>> extra) {
+    for (auto& [bytes, key] : extra) {
+        if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == kEsc) {
+            maxSequence_ = std::max(maxSequence_, bytes.size() + 1);
+            extra_.emplace_back(std::move(bytes), std::move(key));
+        } else if (bytes.size() == 1 && isControlByte(static_cast<unsigned char>(bytes[0])) &&
+                   static_cast<unsigned char>(bytes[0]) != kEsc) {
+            single_.emplace_back(static_cast<unsigned char>(bytes[0]), std::move(key));
+        }
+    }
+}
+
+void KeyByteDecoder::reset() {
+    mode_ = Mode::ground;
+    sequence_.clear();
+    need_ = 0;
+    held_.reset();
+    inPaste_ = false;
+    pasteAfterCr_ = false;
+}
+
+std::optional<KeyByteDecoder::TimePoint> KeyByteDecoder::deadline() const {
+    std::optional<TimePoint> when;
+    auto consider = [&when](TimePoint t) {
+        if (!when || t < *when) when = t;
+    };
+    if (mode_ != Mode::ground) consider(lastByte_ + kEscapeDelay);
+    if (held_) consider(heldSince_ + kEscapeDelay);
+    if (inPaste_) consider(lastByte_ + kPasteIdle);
+    return when;
+}
+
+void KeyByteDecoder::feed(std::string_view bytes, TimePoint now, std::vector<Key>& out) {
+    expire(now, out);
+    for (char c : bytes) feedByte(static_cast<unsigned char>(c), now, out);
+}
+
+void KeyByteDecoder::expire(TimePoint now, std::vector<Key>& out) {
+    while (mode_ != Mode::ground && lastByte_ + kEscapeDelay <= now) settleSequence(out);
+    if (held_ && heldSince_ + kEscapeDelay <= now) flushHeld(out);
+    if (inPaste_ && mode_ == Mode::ground && lastByte_ + kPasteIdle <= now) inPaste_ = false;
+}
+
+void KeyByteDecoder::feedByte(unsigned char b, TimePoint now, std::vector<Key>& out) {
+    lastByte_ = now;
+    switch (mode_) {
+    case Mode::ground: groundByte(b, now, out); return;
+    case Mode::sequence: sequenceByte(b, now, out); return;
+    case Mode::skipping:
+        // An overlong sequence: skipped to its final byte.
+        if (isParameter(b)) return;
+        mode_ = Mode::ground;
+        if (!isFinal(b)) groundByte(b, now, out);
+        return;
+    }
+}
+
+void KeyByteDecoder::groundByte(unsigned char b, TimePoint now, std::vector<Key>& out) {
+    const bool afterCr = pasteAfterCr_;
+    pasteAfterCr_ = false;
+
+    if (need_ > 0) {
+        if ((b & 0xC0) == 0x80) {
+            partial_ = (partial_ << 6) | (b & 0x3F);
+            if (--need_ > 0) return;
+            static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            const char32_t u = partial_;
+            if (u >= least[length_] && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF))
+                codePoint(u, now, out);
+            return;
+        }
+        need_ = 0;  // a broken character: dropped, and this byte read afresh
+    }
+    if (b >= 0x80) {
+        if (b >= 0xC2 && b <= 0xDF) {
+            need_ = 1, length_ = 2, partial_ = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need_ = 2, length_ = 3, partial_ = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need_ = 3, length_ = 4, partial_ = b & 0x07;
+        }
+        // Anything else (a stray continuation byte, C0, C1, F5..FF) is dropped.
+        return;
+    }
+    if (b == kEsc) {
+        flushHeld(out);
+        mode_ = Mode::sequence;
+        sequence_.assign(1, static_cast<char>(b));
+        return;
+    }
+    if (!isControlByte(b)) {
+        codePoint(b, now, out);
+        return;
+    }
+    flushHeld(out);
+    for (const auto& [byte, key] : single_) {
+        if (byte == b) {
+            emit(key, out);
+            return;
+        }
+    }
+    if (inPaste_) {
+        // A pasted line end is one Enter, whether CR, LF or CR LF.
+        if (b == '\n' && afterCr) return;
+        pasteAfterCr_ = b == '\r';
+    }
+    emit(decodeTerminalInput({false, b}), out);
+}
+
+void KeyByteDecoder::sequenceByte(unsigned char b, TimePoint now, std::vector<Key>& out) {
+    sequence_ += static_cast<char>(b);
+    if (extraContinues()) return;
+    if (auto m = longestExtraMatch()) {
+        finishSequence(m->length, {m->key, Marker::none}, now, out);
+        return;
+    }
+    Verdict v = classify(sequence_);
+    if (v.complete) {
+        finishSequence(v.length, v.meaning, now, out);
+    } else if (sequence_.size() >= maxSequence_) {
+        mode_ = Mode::skipping;
+        sequence_.clear();
+    }
+}
+
+void KeyByteDecoder::settleSequence(std::vector<Key>& out) {
+    if (mode_ == Mode::skipping) {
+        mode_ = Mode::ground;
+        return;
+    }
+    // Bytes after the settled part arrived with it, at lastByte_.
+    const TimePoint then = lastByte_;
+    if (auto m = longestExtraMatch()) {
+        finishSequence(m->length, {m->key, Marker::none}, then, out);
+        return;
+    }
+    Verdict v = classify(sequence_);
+    if (v.complete)
+        finishSequence(v.length, v.meaning, then, out);
+    else if (sequence_.size() == 1)
+        finishSequence(1, {keys::escape}, then, out);  // ESC alone: the Escape key
+    else
+        finishSequence(sequence_.size(), {}, then, out);  // cut short: dropped
+}
+
+void KeyByteDecoder::finishSequence(std::size_t length, const Meaning& meaning, TimePoint now,
+                                    std::vector<Key>& out) {
+    const std::string rest = sequence_.substr(length);
+    sequence_.clear();
+    mode_ = Mode::ground;
+    if (meaning.marker == Marker::pasteStart) {
+        inPaste_ = true;
+    } else if (meaning.marker == Marker::pasteEnd) {
+        inPaste_ = false;
+    } else if (!inPaste_) {
+        emit(meaning.key, out);
+    }
+    for (char c : rest) feedByte(static_cast<unsigned char>(c), now, out);
+}
+
+void KeyByteDecoder::codePoint(char32_t u, TimePoint now, std::vector<Key>& out) {
+    if (isCombiningMark(u)) {
+        if (held_) {
+            if (auto composed = compose(*held_, u)) {
+                held_.reset();
+                emit(keyForCharacter(*composed), out);
+                return;
+            }
+            flushHeld(out);
+        }
+        return;  // a mark on nothing it composes with: dropped
+    }
+    flushHeld(out);
+    if (isBaseLetter(u)) {
+        held_ = u;
+        heldSince_ = now;
+        return;
+    }
+    emit(keyForCharacter(u), out);
+}
+
+void KeyByteDecoder::emit(const Key& key, std::vector<Key>& out) {
+    if (!key.empty()) out.push_back(key);
+}
+
+void KeyByteDecoder::flushHeld(std::vector<Key>& out) {
+    if (!held_) return;
+    const char32_t u = *held_;
+    held_.reset();
+    emit(keyForCharacter(u), out);
+}
+
+bool KeyByteDecoder::extraContinues() const {
+    return std::any_of(extra_.begin(), extra_.end(), [this](const auto& e) {
+        return e.first.size() > sequence_.size() && e.first.starts_with(sequence_);
+    });
+}
+
+std::optional<KeyByteDecoder::Match> KeyByteDecoder::longestExtraMatch() const {
+    std::optional<Match> best;
+    for (const auto& [bytes, key] : extra_)
+        if (bytes.size() <= sequence_.size() && std::string_view(sequence_).starts_with(bytes) &&
+            (!best || bytes.size() > best->length))
+            best = Match{bytes.size(), key};
+    return best;
+}
+
+}  // namespace mk

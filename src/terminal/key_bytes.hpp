@@ -1,0 +1,143 @@
+// Turns the raw bytes a terminal sends for the keyboard into the program's
+// keys: nothing, one code page 437 character, or character 0 and a scan code.
+//
+// The decoder is fed the bytes of each read together with the time of the
+// read, and hands back the keys they complete. Some bytes cannot be decided
+// when they arrive; the decoder holds them and names a deadline, and the
+// caller calls expire() once that time has come (or simply feeds the next
+// read, which expires whatever is due first):
+//
+//   - A lone Escape byte (ESC) is the Escape key only when nothing follows
+//     within kEscapeDelay; a byte that follows sooner makes it the start of a
+//     sequence (or of Alt+key).
+//   - An unfinished escape sequence is dropped kEscapeDelay after its last
+//     byte, so a sequence cut short never eats a key typed later.
+//   - A letter that a combining accent may still follow (a c e i n o u y A C
+//     E N O U: the letters with an accented form in code page 437) is held
+//     until the next character, key or sequence arrives, and at most
+//     kEscapeDelay after it was read. Typed alone it arrives at its deadline;
+//     followed by anything it arrives as soon as that is read.
+//   - During a bracketed paste the decoder goes back to ordinary keys when
+//     the end marker arrives, or when no byte has come for kPasteIdle.
+//
+// What the bytes mean:
+//
+//   - Sequences the terminal description lists (`extra`, read from terminfo
+//     by the caller) are tried first: an ESC-led sequence of two or more
+//     bytes, or a single byte (kbs = DEL, say). Other entries are ignored.
+//   - Then the encodings every common terminal uses, whatever its description
+//     says: arrows ESC [ A..D and ESC O A..D; Home ESC O H, ESC [ H,
+//     ESC [ 1 ~, ESC [ 7 ~; End ESC O F, ESC [ F, ESC [ 4 ~, ESC [ 8 ~;
+//     Insert, Delete, PgUp, PgDn ESC [ 2 ~, 3 ~, 5 ~, 6 ~; F1..F10 (scan codes
+//     59..68) ESC O P..S, ESC [ 11 ~ .. 15 ~, ESC [ 17 ~ .. 21 ~ and the Linux
+//     console's ESC [ [ A..E; the keypad in application mode, ESC O p..y the
+//     digits 0..9, ESC O M Enter, ESC O j k l m n o X the signs * + , - . / =.
+//   - Every other sequence is swallowed whole and gives no key: any CSI
+//     sequence up to its final byte (modified keys such as ESC [ 1 ; 5 A,
+//     F11 and up, SGR mouse reports, focus reports, rxvt's ESC [ 11 ^,
+//     ESC [ 2 $ and ESC [ 2 @), the X10 mouse report ESC [ M and its three
+//     bytes, unlisted SS3 sequences (rxvt's ESC O a), and ESC followed by any
+//     other byte (Alt+letter, Alt+digit, Alt+Enter). ESC ESC is Escape for
+//     the first and a fresh start for the second. A control byte or a
+//     non-ASCII byte inside a sequence ends it there and is read afresh.
+//   - Bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~): the text arrives as
+//     typed keys, a line end (CR, LF or CR LF) as one Enter, control bytes as
+//     the keys they are; escape sequences inside it give nothing, ESC is never
+//     Escape there.
+//   - Control bytes: CR and LF are Enter, BS and DEL Backspace, NUL nothing,
+//     the others (Tab, Ctrl+letters) the control characters themselves.
+//   - UTF-8 text, also when a character is split over two reads. Malformed
+//     bytes (strays, overlong forms, surrogates) give nothing, and a byte that
+//     breaks off a character is read afresh, so it is never lost. A character
+//     arrives as its code page 437 code when it has one of 128..255. A letter
+//     followed by a combining accent (U+0300..U+036F) composes to the
+//     accented letter first (e + U+0308 is ë, 0x89); an accent that does not
+//     compose, and any other combining mark, is dropped. C1 controls
+//     (U+0080..U+009F) give nothing.
+//   - A character that code page 437 lacks (€, ł, 中, an emoji, or ☺ whose
+//     code is a control code) arrives as kUnmappedCharacter: an extended key
+//     with scan code 0, which no PC key produces. A menu answers it with the
+//     error beep like any other key it does not accept, the name field and
+//     the board ignore it, so the person sees the key was read but refused.
+//
+// All state is bounded: a sequence is kept up to a fixed length (at least
+// 32 bytes) and then only skipped to its end; a paste keeps no text.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/console.hpp"
+
+namespace mk {
+
+namespace key_bytes_detail {
+struct Meaning;
+}
+
+// A character typed that code page 437 cannot show.
+inline const Key kUnmappedCharacter = keys::extended(0);
+
+class KeyByteDecoder {
+public:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
+
+    static constexpr std::chrono::milliseconds kEscapeDelay{25};
+    static constexpr std::chrono::milliseconds kPasteIdle{250};
+
+    explicit KeyByteDecoder(std::vector<std::pair<std::string, Key>> extra = {});
+
+    // The bytes of one read at time `now` (not earlier than the previous
+    // read); the keys they complete are appended to `out`, in order.
+    void feed(std::string_view bytes, TimePoint now, std::vector<Key>& out);
+    // When expire() must next be called, if anything is held.
+    std::optional<TimePoint> deadline() const;
+    // Settles whatever is due at `now`, appending its keys to `out`.
+    void expire(TimePoint now, std::vector<Key>& out);
+    // Forgets everything held (after the terminal was suspended, say).
+    void reset();
+
+private:
+    enum class Mode { ground, sequence, skipping };
+    using Meaning = key_bytes_detail::Meaning;
+    struct Match;
+
+    void feedByte(unsigned char b, TimePoint now, std::vector<Key>& out);
+    void groundByte(unsigned char b, TimePoint now, std::vector<Key>& out);
+    void sequenceByte(unsigned char b, TimePoint now, std::vector<Key>& out);
+    void finishSequence(std::size_t length, const Meaning& meaning, TimePoint now,
+                        std::vector<Key>& out);
+    void settleSequence(std::vector<Key>& out);
+    void codePoint(char32_t u, TimePoint now, std::vector<Key>& out);
+    void emit(const Key& key, std::vector<Key>& out);
+    void flushHeld(std::vector<Key>& out);
+    std::optional<Match> longestExtraMatch() const;
+    bool extraContinues() const;
+
+    std::vector<std::pair<std::string, Key>> extra_;  // ESC-led, two bytes or more
+    std::vector<std::pair<unsigned char, Key>> single_;
+    std::size_t maxSequence_ = 32;
+
+    Mode mode_ = Mode::ground;
+    std::string sequence_;  // the bytes of the sequence so far, from its ESC
+    TimePoint lastByte_{};
+
+    // UTF-8: the character so far and how many bytes it still needs.
+    char32_t partial_ = 0;
+    int need_ = 0;
+    int length_ = 0;
+
+    std::optional<char32_t> held_;  // a letter an accent may still follow
+    TimePoint heldSince_{};
+
+    bool inPaste_ = false;
+    bool pasteAfterCr_ = false;
+};
+
+}  // namespace mk

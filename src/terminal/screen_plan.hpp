@@ -1,0 +1,41 @@
+// Which cells of the terminal must be drawn, and how, to bring what it shows
+// up to date with the display memory. Kept free of the terminal library so
+// it can be tested on its own.
+#pragma once
+
+#include <vector>
+
+#include "console/console.hpp"
+#include "terminal/cell_look.hpp"
+
+namespace mk {
+
+// What the terminal shows now, as far as the program knows.
+struct ShownScreen {
+    DisplayMemory cells{};
+    int width = 0;  // 0: unknown (a fresh or garbled screen); all is drawn
+    bool blinkOn = true;
+};
+
+// One cell to draw at terminal row and column (from 0; a 40-column cell
+// covers two terminal columns).
+struct CellDraw {
+    int row = 0;
+    int column = 0;
+    CellLook look;
+    bool operator==(const CellDraw&) const = default;
+};
+
+// The cells that differ between `memory` and `shown`, blinking cells when
+// the blink phase changed, every cell when the width changed or nothing is
+// known, in screen order. A blank shows only its background, so a gap
+// between two pieces of text on the same row and background is drawn with
+// the foreground of the text before it: words and the blanks between them go
+// out without colour changes.
+std::vector<CellDraw> planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
+                                       bool blinkOn, const ShownScreen& shown);
+
+// True when a visible cell has the blink bit.
+bool hasBlinkingCells(const DisplayMemory& memory, int width);
+
+}  // namespace mk

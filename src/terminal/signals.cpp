@@ -1,0 +1,205 @@
+#include "terminal/signals.hpp"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "terminal/terminal_console.hpp"
+
+namespace mk {
+namespace {
+
+// Shared with the handlers, so kept at file scope.
+volatile sig_atomic_t gStopSignal = 0;
+volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gSuspendAsked = 0;
+volatile sig_atomic_t gContinued = 0;
+int gWakeRead = -1;
+int gWakeWrite = -1;
+
+volatile sig_atomic_t gCrashArmed = 0;
+int gCrashOutputFd = -1;
+int gCrashInputFd = -1;
+int gCrashSavedStderr = -1;
+struct termios gCrashModes;
+bool gCrashHaveModes = false;
+char gResetSequence[512];
+std::size_t gResetLength = 0;
+std::terminate_handler gPreviousTerminate = nullptr;
+
+void wake() {
+    if (gWakeWrite < 0) return;
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(gWakeWrite, &byte, 1);
+    errno = saved;
+}
+
+extern "C" void onStopSignal(int sig) {
+    if (gStopSignal == 0) gStopSignal = sig;
+    wake();
+}
+extern "C" void onResize(int) {
+    gResized = 1;
+    wake();
+}
+extern "C" void onSuspend(int) {
+    gSuspendAsked = 1;
+    wake();
+}
+extern "C" void onContinue(int) {
+    gContinued = 1;
+    wake();
+}
+
+// Async-signal-safe: the reset sequence, the saved terminal modes and the
+// saved standard error.
+void restoreAfterCrash() {
+    if (!gCrashArmed) return;
+    gCrashArmed = 0;
+    std::size_t done = 0;
+    while (done < gResetLength) {
+        ssize_t n = write(gCrashOutputFd, gResetSequence + done, gResetLength - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (gCrashHaveModes) {
+        tcflush(gCrashInputFd, TCIFLUSH);
+        tcsetattr(gCrashInputFd, TCSANOW, &gCrashModes);
+    }
+    if (gCrashSavedStderr >= 0) dup2(gCrashSavedStderr, STDERR_FILENO);
+}
+
+extern "C" void onFatalSignal(int sig) {
+    restoreAfterCrash();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void onTerminate() {
+    restoreAfterCrash();
+    if (std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            std::fprintf(stderr, "molvelderskampioentje: onverwachte fout: %s\n", x.what());
+        } catch (...) {
+            std::fprintf(stderr, "molvelderskampioentje: onverwachte fout\n");
+        }
+    }
+    std::abort();
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+
+}  // namespace
+
+void SignalRelay::install(int sig, void (*handler)(int), int flags) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    // A signal the program was started with ignored (nohup, a background
+    // job) stays ignored.
+    if (old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+    saved_.push_back({sig, old});
+}
+
+SignalRelay::SignalRelay() {
+    gStopSignal = 0;
+    gResized = 0;
+    gSuspendAsked = 0;
+    gContinued = 0;
+    int wakePipe[2];
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw TerminalUnavailable(std::string("geen pijp voor signalen: ") + std::strerror(errno));
+    gWakeRead = wakePipe[0];
+    gWakeWrite = wakePipe[1];
+    for (int sig : kStopSignals) install(sig, onStopSignal, 0);
+    install(SIGWINCH, onResize, 0);
+    install(SIGTSTP, onSuspend, 0);
+    install(SIGCONT, onContinue, 0);
+    for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    gPreviousTerminate = std::set_terminate(onTerminate);
+}
+
+SignalRelay::~SignalRelay() {
+    std::set_terminate(gPreviousTerminate);
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+        sigaction(it->sig, &it->action, nullptr);
+    ::close(gWakeRead);
+    ::close(gWakeWrite);
+    gWakeRead = gWakeWrite = -1;
+}
+
+int SignalRelay::wakeFd() const { return gWakeRead; }
+
+void SignalRelay::clearWake() const {
+    char buffer[64];
+    while (read(gWakeRead, buffer, sizeof buffer) > 0) {
+    }
+}
+
+int SignalRelay::stopSignal() const { return gStopSignal; }
+
+bool SignalRelay::takeResized() const {
+    if (!gResized) return false;
+    gResized = 0;
+    return true;
+}
+
+bool SignalRelay::takeSuspendRequest() const {
+    if (!gSuspendAsked) return false;
+    gSuspendAsked = 0;
+    return true;
+}
+
+bool SignalRelay::takeContinued() const {
+    if (!gContinued) return false;
+    gContinued = 0;
+    return true;
+}
+
+void SignalRelay::suspendProcess() const {
+    struct sigaction dfl {}, mine {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, &mine);
+    sigset_t set, before;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &set, &before);
+    raise(SIGTSTP);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &mine, nullptr);
+    gContinued = 1;
+}
+
+void armCrashRestore(int outputFd, int inputFd, const std::string& reset,
+                     const struct termios* modes, int savedStderr) {
+    gCrashArmed = 0;
+    gCrashOutputFd = outputFd;
+    gCrashInputFd = inputFd;
+    gResetLength = std::min(reset.size(), sizeof gResetSequence);
+    std::memcpy(gResetSequence, reset.data(), gResetLength);
+    gCrashHaveModes = modes != nullptr;
+    if (modes) gCrashModes = *modes;
+    gCrashSavedStderr = savedStderr;
+    gCrashArmed = 1;
+}
+
+void disarmCrashRestore() { gCrashArmed = 0; }
+
+}  // namespace mk

@@ -1,0 +1,58 @@
+// Signals while the game holds the terminal. Handlers only note what
+// happened and wake the sleeping console through a pipe; the console acts on
+// the notes at its next pause or poll. Crashes are the exception: there the
+// terminal is put back with async-signal-safe writes and the signal is raised
+// again.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+namespace mk {
+
+class SignalRelay {
+public:
+    // Installs the handlers (a signal the program was started with ignored
+    // stays ignored) and opens the wake-up pipe. Only one may exist at a
+    // time. Throws TerminalUnavailable when the pipe cannot be made.
+    SignalRelay();
+    // Puts back the handlers that were there before.
+    ~SignalRelay();
+    SignalRelay(const SignalRelay&) = delete;
+    SignalRelay& operator=(const SignalRelay&) = delete;
+
+    // Readable after any signal; `clearWake` empties it.
+    int wakeFd() const;
+    void clearWake() const;
+
+    // SIGINT, SIGTERM or SIGHUP received (0: none).
+    int stopSignal() const;
+    bool takeResized() const;
+    bool takeSuspendRequest() const;
+    bool takeContinued() const;
+
+    // Stops the process as the default action of Ctrl+Z would, and returns
+    // when it is continued.
+    void suspendProcess() const;
+
+private:
+    struct SavedAction {
+        int sig;
+        struct sigaction action;
+    };
+    void install(int sig, void (*handler)(int), int flags);
+    std::vector<SavedAction> saved_;
+};
+
+// What the crash handlers need to give the terminal back: the sequence that
+// resets it, the terminal modes to put back on `inputFd` and the descriptor
+// that standard error had before the game hid it (-1: none). Copied into
+// fixed storage, so the handlers need no allocation.
+void armCrashRestore(int outputFd, int inputFd, const std::string& reset,
+                     const struct termios* modes, int savedStderr);
+void disarmCrashRestore();
+
+}  // namespace mk

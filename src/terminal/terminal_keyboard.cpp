@@ -1,0 +1,48 @@
+#include "terminal/terminal_keyboard.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace mk {
+
+TerminalKeyboard::TerminalKeyboard(int fd, std::vector<std::pair<std::string, Key>> listed)
+    : fd_(fd), decoder_(std::move(listed)) {}
+
+void TerminalKeyboard::store(std::vector<Key>& keys) {
+    // A full buffer drops the key, as the PC keyboard does.
+    for (Key& key : keys) buffer_.push(std::move(key));
+    keys.clear();
+}
+
+bool TerminalKeyboard::readAvailable() {
+    std::vector<Key> keys;
+    for (;;) {
+        int waiting = 0;
+        if (ioctl(fd_, FIONREAD, &waiting) != 0) return errno == EINTR;
+        if (waiting <= 0) break;
+        char bytes[4096];
+        const ssize_t n = read(fd_, bytes, sizeof bytes);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) break;
+            return false;
+        }
+        if (n == 0) return false;
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), Clock::now(), keys);
+        store(keys);
+    }
+    return true;
+}
+
+void TerminalKeyboard::expire() {
+    std::vector<Key> keys;
+    decoder_.expire(Clock::now(), keys);
+    store(keys);
+}
+
+void TerminalKeyboard::clear() {
+    buffer_.clear();
+}
+
+}  // namespace mk

@@ -1,0 +1,49 @@
+// The keyboard of a terminal: bytes read from standard input as soon as
+// they arrive, decoded into keys, and kept in a type-ahead buffer of 15 keys
+// as on the PC, so a backlog never outlives its 15 keys and the terminal's
+// own input buffer never fills (Ctrl+C always gets through).
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/type_ahead.hpp"
+#include "terminal/key_bytes.hpp"
+
+namespace mk {
+
+class TerminalKeyboard {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // `listed`: the key sequences of the terminal's description.
+    TerminalKeyboard(int fd, std::vector<std::pair<std::string, Key>> listed);
+
+    // Reads whatever standard input holds now, without waiting. Returns
+    // false when the terminal has gone away.
+    bool readAvailable();
+    // Settles keys the decoder holds whose time has come.
+    void expire();
+    // When the decoder must be asked again (a lone Escape, a held letter).
+    std::optional<Clock::time_point> deadline() const { return decoder_.deadline(); }
+
+    Key take() { return buffer_.pop(); }
+    bool waiting() const { return !buffer_.empty(); }
+    // Throws away the waiting keys and whatever the decoder holds.
+    void clear();
+    // Forgets a sequence half-read when the program was stopped.
+    void reset() { decoder_.reset(); }
+
+private:
+    void store(std::vector<Key>& keys);
+
+    int fd_;
+    KeyByteDecoder decoder_;
+    TypeAhead buffer_;
+};
+
+}  // namespace mk

@@ -1,0 +1,313 @@
+// The byte-level key decoder: what terminals send for each key, whole or
+// split over two reads, among plain keys, and what timing does to Escape,
+// held letters and sequences cut short.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/key_bytes.hpp"
+
+namespace mk {
+namespace {
+
+using namespace std::chrono_literals;
+using Time = KeyByteDecoder::TimePoint;
+const Time t0 = Time{} + 1000s;
+
+std::string show(const std::vector<Key>& ks) {
+    std::string s;
+    for (const Key& k : ks) {
+        s += '[';
+        for (std::size_t i = 0; i < k.size(); ++i)
+            s += (i ? "," : "") + std::to_string(static_cast<unsigned char>(k[i]));
+        s += ']';
+    }
+    return s;
+}
+
+// Every key the reads give, once the decoder has had all the time it wants.
+std::vector<Key> decode(KeyByteDecoder& d, const std::vector<std::string>& reads) {
+    std::vector<Key> out;
+    Time t = t0;
+    for (const std::string& r : reads) {
+        d.feed(r, t, out);
+        t += 1ms;
+    }
+    d.expire(t + 1s, out);
+    return out;
+}
+
+std::vector<Key> decode(const std::vector<std::string>& reads) {
+    KeyByteDecoder d;
+    return decode(d, reads);
+}
+
+struct Case {
+    std::string name;
+    std::string bytes;
+    std::vector<Key> keys;
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> c = {
+        // Plain bytes and control characters.
+        {"letter", "j", {"j"}},
+        {"Enter (CR)", "\r", {keys::enter}},
+        {"Enter (LF)", "\n", {keys::enter}},
+        {"Backspace (DEL)", "\x7f", {keys::backspace}},
+        {"Backspace (BS)", "\x08", {keys::backspace}},
+        {"Tab", "\t", {keys::tab}},
+        {"Ctrl+C", "\x03", {"\x03"}},
+        {"Ctrl+Space", std::string(1, '\0'), {}},
+        // Cursor keys.
+        {"Up (CSI)", "\x1b[A", {keys::up}},
+        {"Down (CSI)", "\x1b[B", {keys::down}},
+        {"Right (CSI)", "\x1b[C", {keys::right}},
+        {"Left (CSI)", "\x1b[D", {keys::left}},
+        {"Up (SS3)", "\x1bOA", {keys::up}},
+        {"Down (SS3)", "\x1bOB", {keys::down}},
+        {"Right (SS3)", "\x1bOC", {keys::right}},
+        {"Left (SS3)", "\x1bOD", {keys::left}},
+        {"Home (SS3)", "\x1bOH", {keys::home}},
+        {"End (SS3)", "\x1bOF", {keys::end}},
+        {"Home (CSI)", "\x1b[H", {keys::home}},
+        {"End (CSI)", "\x1b[F", {keys::end}},
+        {"Home (vt220, tmux)", "\x1b[1~", {keys::home}},
+        {"End (vt220, tmux)", "\x1b[4~", {keys::end}},
+        {"Home (rxvt)", "\x1b[7~", {keys::home}},
+        {"End (rxvt)", "\x1b[8~", {keys::end}},
+        {"Insert", "\x1b[2~", {keys::insert}},
+        {"Delete", "\x1b[3~", {keys::del}},
+        {"PgUp", "\x1b[5~", {keys::pageUp}},
+        {"PgDn", "\x1b[6~", {keys::pageDown}},
+        // The keypad in application mode.
+        {"keypad Enter", "\x1bOM", {keys::enter}},
+        {"keypad signs", "\x1bOj\x1bOk\x1bOm\x1bOn\x1bOo", {"*", "+", "-", ".", "/"}},
+        // Sequences that stand for no key the program knows.
+        {"Ctrl+Up (xterm, screen)", "\x1b[1;5A", {}},
+        {"Shift+F1 (xterm)", "\x1b[1;2P", {}},
+        {"Ctrl+Enter (modifyOtherKeys)", "\x1b[27;5;13~", {}},
+        {"Ctrl+a (kitty)", "\x1b[97;5u", {}},
+        {"F11", "\x1b[23~", {}},
+        {"F12", "\x1b[24~", {}},
+        {"Ctrl+F1 (rxvt)", "\x1b[11^", {}},
+        {"Shift+Insert (rxvt)", "\x1b[2$", {}},
+        {"Ctrl+Shift+Insert (rxvt)", "\x1b[2@", {}},
+        {"Shift+Up (rxvt)", "\x1b[a", {}},
+        {"Ctrl+Up (rxvt)", "\x1bOa", {}},
+        {"Shift+F1 (old xterm)", "\x1bO2P", {}},
+        {"keypad 5 without NumLock", "\x1b[E", {}},
+        {"Linux console F6 and up", "\x1b[[Z", {}},
+        {"SGR mouse press", "\x1b[<0;10;5M", {}},
+        {"SGR mouse release", "\x1b[<0;10;5m", {}},
+        {"X10 mouse", "\x1b[M !!", {}},
+        {"X10 mouse far right", "\x1b[M\xff\xc3\x1b", {}},
+        {"focus in", "\x1b[I", {}},
+        {"focus out", "\x1b[O", {}},
+        {"device attributes reply", "\x1b[?1;2c", {}},
+        {"Alt+j", "\x1bj", {}},
+        {"Alt+1", "\x1b" "1", {}},
+        {"Alt+Enter", "\x1b\r", {}},
+        {"Alt+O", "\x1bO\x1b[A", {keys::up}},
+        {"Alt+é", "\x1b\xc3\xa9", {}},
+        {"Escape then Up in one read", "\x1b\x1b[A", {keys::escape, keys::up}},
+        {"control byte breaks off a sequence", "\x1b[1\x03", {"\x03"}},
+        {"ESC breaks off a sequence", "\x1b[12;\x1b[B", {keys::down}},
+        {"overlong sequence", "\x1b[" + std::string(300, '1') + "A", {}},
+        // Bracketed paste.
+        {"paste", "\x1b[200~ab\r\ncd\ne\x1b[201~", {"a", "b", keys::enter, "c", "d", keys::enter, "e"}},
+        {"paste of control keys", "\x1b[200~\t\x7f\r\r\x1b[201~", {keys::tab, keys::backspace, keys::enter, keys::enter}},
+        {"Escape and sequences in a paste", "\x1b[200~1\x1b\x1b[A2\x1b[201~", {"1", "2"}},
+        {"paste end alone", "\x1b[201~", {}},
+        // UTF-8 and accents.
+        {"é", "\xc3\xa9", {"\x82"}},
+        {"ß", "\xc3\x9f", {"\xe1"}},
+        {"e + diaeresis", "e\xcc\x88", {"\x89"}},
+        {"E + acute", "E\xcc\x81", {"\x90"}},
+        {"n + tilde", "n\xcc\x83", {"\xa4"}},
+        {"c + cedilla", "c\xcc\xa7", {"\x87"}},
+        {"A + ring", "A\xcc\x8a", {"\x8f"}},
+        {"accent with no composition", "e\xcc\x83", {"e"}},
+        {"accent on a letter without accents", "j\xcc\x88", {"j"}},
+        {"accent on an accented letter", "\xc3\xab\xcc\x81", {"\x89"}},
+        {"accent alone", "\xcc\x88", {}},
+        {"accented capital cp437 lacks", "A\xcc\x80", {"A"}},
+        {"letters in a row", "aeu", {"a", "e", "u"}},
+        {"euro sign", "\xe2\x82\xac", {kUnmappedCharacter}},
+        {"CJK", "\xe4\xb8\xad", {kUnmappedCharacter}},
+        {"emoji", "\xf0\x9f\x98\x80", {kUnmappedCharacter}},
+        {"smiley (a control code in cp437)", "\xe2\x98\xba", {kUnmappedCharacter}},
+        {"C1 control", "\xc2\x85", {}},
+        {"truncated character", "\xe2\x82", {}},
+        {"stray continuation byte", "\xa9", {}},
+        {"overlong slash", "\xc0\xaf", {}},
+        {"overlong three bytes", "\xe0\x80\xaf", {}},
+        {"surrogate", "\xed\xa0\x80", {}},
+        {"beyond Unicode", "\xf4\x90\x80\x80", {}},
+        {"byte FF", "\xff", {}},
+        {"broken character then a letter", "\xc3k", {"k"}},
+    };
+    // F1..F10 in each of their encodings.
+    const char* ss3 = "PQRS";
+    for (int i = 0; i < 4; ++i)
+        c.push_back({std::string("F") + std::to_string(i + 1) + " (SS3)",
+                     std::string("\x1bO") + ss3[i], {keys::extended(59 + i)}});
+    const int tilde[10] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21};
+    for (int i = 0; i < 10; ++i)
+        c.push_back({"F" + std::to_string(i + 1) + " (vt220)",
+                     "\x1b[" + std::to_string(tilde[i]) + "~", {keys::extended(59 + i)}});
+    for (int i = 0; i < 5; ++i)
+        c.push_back({"F" + std::to_string(i + 1) + " (Linux console)",
+                     std::string("\x1b[[") + static_cast<char>('A' + i), {keys::extended(59 + i)}});
+    for (int i = 0; i < 10; ++i)
+        c.push_back({"keypad " + std::to_string(i), std::string("\x1bO") + static_cast<char>('p' + i),
+                     {Key(1, static_cast<char>('0' + i))}});
+    return c;
+}
+
+TEST(KeyBytes, EachEncodingGivesItsKeys) {
+    for (const Case& c : cases()) EXPECT_EQ(show(decode({c.bytes})), show(c.keys)) << c.name;
+}
+
+TEST(KeyBytes, ReadsSplitAnywhereGiveTheSameKeys) {
+    for (const Case& c : cases())
+        for (std::size_t at = 1; at < c.bytes.size(); ++at)
+            EXPECT_EQ(show(decode({c.bytes.substr(0, at), c.bytes.substr(at)})), show(c.keys))
+                << c.name << ", split after byte " << at;
+}
+
+TEST(KeyBytes, PlainKeysAroundASequenceArriveAsThemselves) {
+    for (const Case& c : cases()) {
+        std::vector<Key> expected = {"1"};
+        expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+        expected.push_back("j");
+        EXPECT_EQ(show(decode({"1" + c.bytes + "j"})), show(expected)) << c.name << ", one read";
+        EXPECT_EQ(show(decode({"1", c.bytes, "j"})), show(expected)) << c.name << ", three reads";
+    }
+}
+
+TEST(KeyBytes, ALoneEscapeWaitsForTheEscapeDelay) {
+    KeyByteDecoder d;
+    std::vector<Key> out;
+    d.feed("\x1b", t0, out);
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(d.deadline());
+    EXPECT_EQ(*d.deadline(), t0 + KeyByteDecoder::kEscapeDelay);
+    d.expire(t0 + KeyByteDecoder::kEscapeDelay - 1ms, out);
+    EXPECT_TRUE(out.empty());
+    d.expire(t0 + KeyByteDecoder::kEscapeDelay, out);
+    EXPECT_EQ(show(out), show({keys::escape}));
+    EXPECT_FALSE(d.deadline());
+
+    // Escape pressed twice: two Escapes.
+    out.clear();
+    d.feed("\x1b\x1b", t0 + 1s, out);
+    d.expire(t0 + 2s, out);
+    EXPECT_EQ(show(out), show({keys::escape, keys::escape}));
+}
+
+TEST(KeyBytes, BytesAfterEscapeWithinTheDelayMakeASequence) {
+    KeyByteDecoder d;
+    std::vector<Key> out;
+    d.feed("\x1b", t0, out);
+    d.feed("[", t0 + 10ms, out);
+    d.feed("A", t0 + 20ms, out);
+    EXPECT_EQ(show(out), show({keys::up}));
+    EXPECT_FALSE(d.deadline());
+
+    // Typed slowly, the same bytes are Escape, '[' and 'A'.
+    out.clear();
+    d.feed("\x1b", t0 + 1s, out);
+    d.feed("[", t0 + 1s + KeyByteDecoder::kEscapeDelay, out);
+    d.feed("A", t0 + 2s, out);
+    d.expire(t0 + 3s, out);
+    EXPECT_EQ(show(out), show({keys::escape, "[", "A"}));
+}
+
+TEST(KeyBytes, ALetterAnAccentMayFollowIsHeldOnlyBriefly) {
+    KeyByteDecoder d;
+    std::vector<Key> out;
+    d.feed("n", t0, out);
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(d.deadline());
+    EXPECT_EQ(*d.deadline(), t0 + KeyByteDecoder::kEscapeDelay);
+    d.expire(t0 + KeyByteDecoder::kEscapeDelay, out);
+    EXPECT_EQ(show(out), show({"n"}));
+
+    // The next key lets it go at once.
+    out.clear();
+    d.feed("N", t0 + 1s, out);
+    d.feed("\r", t0 + 1s + 5ms, out);
+    EXPECT_EQ(show(out), show({"N", keys::enter}));
+    out.clear();
+    d.feed("e", t0 + 2s, out);
+    d.feed("\x1b[A", t0 + 2s + 5ms, out);
+    EXPECT_EQ(show(out), show({"e", keys::up}));
+
+    // An accent arriving after the letter was given stays alone.
+    out.clear();
+    d.feed("e", t0 + 3s, out);
+    d.feed("\xcc\x88", t0 + 3s + KeyByteDecoder::kEscapeDelay, out);
+    EXPECT_EQ(show(out), show({"e"}));
+
+    // Letters with no accented form are never held.
+    out.clear();
+    d.feed("j", t0 + 4s, out);
+    EXPECT_EQ(show(out), show({"j"}));
+    EXPECT_FALSE(d.deadline());
+}
+
+TEST(KeyBytes, ASequenceCutShortDoesNotEatTheNextKey) {
+    for (const std::string& cut : std::vector<std::string>{"\x1b[", "\x1b[12", "\x1b[1;5", "\x1bO", "\x1b[[", "\x1b[M!",
+                                   "\x1b[" + std::string(500, '9')}) {
+        KeyByteDecoder d;
+        std::vector<Key> out;
+        d.feed(cut, t0, out);
+        ASSERT_TRUE(d.deadline());
+        d.feed("1", t0 + KeyByteDecoder::kEscapeDelay, out);
+        d.feed("\x1b[A", t0 + 1s, out);
+        EXPECT_EQ(show(out), show({"1", keys::up})) << cut.size() << " bytes";
+    }
+}
+
+TEST(KeyBytes, APasteWithoutItsEndEndsWhenTheInputGoesQuiet) {
+    KeyByteDecoder d;
+    std::vector<Key> out;
+    d.feed("\x1b[200~x\x1b", t0, out);
+    d.expire(t0 + KeyByteDecoder::kEscapeDelay, out);  // ESC in a paste: nothing
+    EXPECT_EQ(show(out), show({"x"}));
+    ASSERT_TRUE(d.deadline());
+    EXPECT_EQ(*d.deadline(), t0 + KeyByteDecoder::kPasteIdle);
+    d.feed("\x1b", t0 + KeyByteDecoder::kPasteIdle, out);
+    d.expire(t0 + 1s, out);
+    EXPECT_EQ(show(out), show({"x", keys::escape}));
+}
+
+TEST(KeyBytes, TheTerminalsOwnSequencesComeFirst) {
+    // FreeBSD's console: F1 is ESC [ M and PgUp ESC [ I, which other terminals
+    // use for mouse and focus reports.
+    KeyByteDecoder d({{"\x1b[M", keys::f1}, {"\x1b[I", keys::pageUp}, {"\x1b[G", keys::pageDown},
+                      {"\x7f", keys::del}, {"x", keys::f10}, {"\x1b", keys::home}});
+    EXPECT_EQ(show(decode(d, {"\x1b[M", "j", "\x1b[I\x1b[G\x1b[A", "\x7f", "x"})),
+              show({keys::f1, "j", keys::pageUp, keys::pageDown, keys::up, keys::del, "x"}));
+
+    // A listed sequence that is the start of a longer listed one waits for
+    // the next byte, and is itself when that byte does not continue it.
+    KeyByteDecoder p({{"\x1b[2~", keys::f1}, {"\x1b[2~x", keys::f10}});
+    EXPECT_EQ(show(decode(p, {"\x1b[2~x\x1b[2~", "j\x1b[2~"})),
+              show({keys::f10, keys::f1, "j", keys::f1}));
+}
+
+TEST(KeyBytes, ResetForgetsWhatIsHeld) {
+    KeyByteDecoder d;
+    std::vector<Key> out;
+    d.feed("\x1b[200~a\xc3", t0, out);
+    d.reset();
+    EXPECT_FALSE(d.deadline());
+    d.feed("\xa9\x1b[A", t0 + 1ms, out);
+    EXPECT_EQ(show(out), show({keys::up}));
+}
+
+}  // namespace
+}  // namespace mk
