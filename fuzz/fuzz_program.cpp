@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "headless/headless_console.hpp"
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 #include "shell/shell.hpp"
 
 namespace {

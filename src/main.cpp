@@ -6,9 +6,9 @@
 #include <exception>
 #include <memory>
 
-#include "terminal/terminal_console.hpp"
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 #include "shell/shell.hpp"
+#include "terminal/terminal_console.hpp"
 
 int main() {
     if (!isatty(STDIN_FILENO)) {

@@ -73,8 +73,7 @@ TEST(AbortDialog, SaveScreenGivesTheBlinkBitAsBackground) {
     startAt(t, false);
     t.con.setColours(31, 2);
     t.con.moveCursor(20, 39);
-    int row, column, background, foreground;
-    saveScreen(t.game, row, column, background, foreground);
+    const auto [row, column, background, foreground] = saveScreen(t.game);
     EXPECT_EQ(row, 20);
     EXPECT_EQ(column, 39);
     EXPECT_EQ(foreground, 15);
@@ -107,7 +106,8 @@ TEST(AbortDialog, AnswersAndRefusedKeys) {
             t.con.keysAt(t.con.now() + 1, k.answer, 1);
             t.con.clearTones();
             if (k.abandons) {
-                EXPECT_THROW(confirmAbort(t.game), AbandonToMainMenu);
+                EXPECT_THROW(test::asInTheMainLoop(t.game, [&] { confirmAbort(t.game); }),
+                             AbandonToMainMenu);
                 // Back at 80 columns with the title screen.
                 EXPECT_EQ(t.con.width(), 80);
                 EXPECT_TRUE(test::matchesFixture(t.con, mono ? "title_mono" : "title_colour"));

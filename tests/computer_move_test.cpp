@@ -7,7 +7,7 @@
 #include "computer/board_analysis.hpp"
 #include "computer/computer.hpp"
 #include "console/cp437.hpp"
-#include "match/geometry.hpp"
+#include "board_ui/geometry.hpp"
 #include "support/boards.hpp"
 #include "support/test_game.hpp"
 
@@ -189,7 +189,8 @@ TEST(ShowComputerMove, EscapeAnsweredYesAbandonsTheMatch) {
     t.state().moveColumn = 3;
     t.con.keyAt(0, keys::escape);
     t.con.keyAt(7, "J");
-    EXPECT_THROW(showComputerMove(t.game), AbandonToMainMenu);
+    EXPECT_THROW(test::asInTheMainLoop(t.game, [&] { showComputerMove(t.game); }),
+                 AbandonToMainMenu);
     EXPECT_TRUE(t.con.tones().empty());  // the mark never came
     EXPECT_EQ(t.con.width(), 80);
 }

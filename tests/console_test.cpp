@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.hpp"
+#include "game/text.hpp"
 #include "headless/headless_console.hpp"
 #include "support/test_game.hpp"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "board_ui/board_ui.hpp"
-#include "match/geometry.hpp"
+#include "board_ui/geometry.hpp"
 #include "match/match.hpp"
 #include "support/key_feeder.hpp"
 #include "support/test_game.hpp"

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "board_ui/board_ui.hpp"
-#include "match/geometry.hpp"
+#include "board_ui/geometry.hpp"
+#include "game/text.hpp"
 #include "match/match.hpp"
 #include "support/key_feeder.hpp"
 #include "support/test_game.hpp"
@@ -216,7 +217,8 @@ TEST(Match, YesAbandonsFromAMoveTheFlashAndTheResultsCheck) {
                 resultsSeen |= onScreen(c, "Uitslag");
                 if (onScreen(c, "Spel afbreken?")) underDialog = test::rowText(c, 3);
             });
-            EXPECT_THROW(playMatch(m.t.game), AbandonToMainMenu);
+            EXPECT_THROW(test::asInTheMainLoop(m.t.game, [&] { playMatch(m.t.game); }),
+                         AbandonToMainMenu);
             EXPECT_EQ(m.feeder.stepsLeft(), 0u);
             EXPECT_FALSE(resultsSeen);
             EXPECT_NE(underDialog.find("Ronde: 1"), std::string::npos);  // over the game screen
@@ -232,6 +234,21 @@ TEST(Match, YesAbandonsFromAMoveTheFlashAndTheResultsCheck) {
                 EXPECT_EQ(s.score[1], 0.0f);  // before pass 10
             }
         }
+}
+
+TEST(Match, AbandoningDuringTheFanfareStopsItsTones) {
+    for (bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "mono" : "colour");
+        Match m(mono, 1);
+        scriptAbandon(m.feeder, AbandonAt::flash);
+        EXPECT_THROW(test::asInTheMainLoop(m.t.game, [&] { playMatch(m.t.game); }),
+                     AbandonToMainMenu);
+        EXPECT_EQ(test::countTones(m.t.con, 750, 2), 10);  // the fanfare was queued
+        // and is gone: 32 tones fit in the queue without waiting for room.
+        const long before = m.t.con.now();
+        for (int i = 0; i < 32; ++i) m.t.con.tone(440, 10);
+        EXPECT_EQ(m.t.con.now(), before);
+    }
 }
 
 // The screen at the first prompt and at the results of a one-round match
@@ -279,7 +296,9 @@ TEST(Match, AbandonedMatchesLeaveNothingBehind) {
                                 AbandonAt::move})
             scriptAbandon(m.feeder, where);
         scriptCleanMatch(m.feeder);
-        for (int i = 0; i < 4; ++i) EXPECT_THROW(playMatch(m.t.game), AbandonToMainMenu);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_THROW(test::asInTheMainLoop(m.t.game, [&] { playMatch(m.t.game); }),
+                         AbandonToMainMenu);
         const CleanMatch after = playCleanMatch(m);
         EXPECT_EQ(m.feeder.stepsLeft(), 0u);
         EXPECT_EQ(after.firstPrompt, expected.firstPrompt);

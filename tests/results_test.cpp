@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board_ui/board_ui.hpp"
+#include "game/text.hpp"
 #include "match/match.hpp"
 #include "support/key_feeder.hpp"
 #include "support/test_game.hpp"
@@ -113,7 +114,8 @@ TEST(Results, EscapeBeforeTheScreenOpensTheDialog) {
                 overGameScreen = test::onScreen(c, "Ronde: 1") && !test::onScreen(c, "Uitslag");
         });
         if (std::string(answer) == "J") {
-            EXPECT_THROW(showResults(t.game), AbandonToMainMenu);
+            EXPECT_THROW(test::asInTheMainLoop(t.game, [&] { showResults(t.game); }),
+                         AbandonToMainMenu);
             EXPECT_FALSE(test::onScreen(t.con, "Uitslag"));
             EXPECT_EQ(t.con.width(), 80);
         } else {

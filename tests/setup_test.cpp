@@ -126,8 +126,7 @@ TEST(NameField, TrimTrailingBlanks) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"        ", ""}, {"", ""}, {"Ann", "Ann"}, {" Bo  ", " Bo"}, {"A B  ", "A B"}};
     for (const auto& [in, out] : cases) {
-        std::string s = in;
-        trimTrailingBlanks(s);
+        const std::string s = trimTrailingBlanks(in);
         EXPECT_EQ(s, out) << '"' << in << '"';
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.hpp"
+#include "game/dialogs.hpp"
 #include "shell/shell.hpp"
 #include "support/test_game.hpp"
 

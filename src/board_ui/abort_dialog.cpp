@@ -4,7 +4,8 @@
 
 #include "board_ui/board_ui.hpp"
 #include "console/cp437.hpp"
-#include "shell/shell.hpp"
+#include "game/dialogs.hpp"
+#include "game/text.hpp"
 
 namespace mk {
 
@@ -21,31 +22,32 @@ int probeColumn(const Game& game) { return game.state.monochrome() ? 79 : 39; }
 
 }  // namespace
 
-void saveScreen(Game& game, int& row, int& column, int& background, int& foreground) {
+SavedScreen saveScreen(Game& game) {
     Console& con = game.console;
-    row = con.cursorRow();
-    column = con.cursorColumn();
+    SavedScreen saved;
+    saved.row = con.cursorRow();
+    saved.column = con.cursorColumn();
     con.writeAt(25, probeColumn(game), " ");
     const int attribute = con.readAttribute(25, probeColumn(game));
-    foreground = attribute % 16;
-    background = (attribute - foreground) / 16;
+    saved.foreground = attribute % 16;
+    saved.background = (attribute - saved.foreground) / 16;
     con.setColours(7, 0);
     con.writeAt(25, probeColumn(game), " ");
     con.copyScreenOut(game.screenBuffer);
+    return saved;
 }
 
-void restoreScreen(Game& game, int row, int column, int background, int foreground) {
+void restoreScreen(Game& game, const SavedScreen& saved) {
     Console& con = game.console;
     con.copyScreenIn(game.screenBuffer);
-    con.moveCursor(row, column);
-    con.setColours(foreground, background % 8);
+    con.moveCursor(saved.row, saved.column);
+    con.setColours(saved.foreground, saved.background % 8);
 }
 
 void confirmAbort(Game& game) {
     Console& con = game.console;
     const bool mono = game.state.monochrome();
-    int row = 0, column = 0, background = 0, foreground = 0;
-    saveScreen(game, row, column, background, foreground);
+    const SavedScreen saved = saveScreen(game);
 
     const int left = mono ? 27 : 7;
     if (mono)
@@ -68,12 +70,9 @@ void confirmAbort(Game& game) {
         }
     }
 
-    if (upperCase(key) == "J") {
-        if (!mono) con.setTextMode(80);
-        showTitleScreen(game);
-        abandonToMainMenu(game);
-    }
-    restoreScreen(game, row, column, background, foreground);
+    // J leaves the box on the screen: the main loop clears the match away.
+    if (upperCase(key) == "J") abandonToMainMenu(game);
+    restoreScreen(game, saved);
 }
 
 void checkForEscape(Game& game) {

@@ -1,5 +1,5 @@
 #include "board_ui/board_ui.hpp"
-#include "match/geometry.hpp"
+#include "board_ui/geometry.hpp"
 
 namespace mk {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "board_ui/board_ui.hpp"
-#include "match/geometry.hpp"
-#include "shell/shell.hpp"
+#include "board_ui/geometry.hpp"
+#include "game/dialogs.hpp"
 
 namespace mk {
 

@@ -4,7 +4,7 @@
 // moveColumn name the chosen empty cell.
 #pragma once
 
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 
 namespace mk {
 

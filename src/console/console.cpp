@@ -1,7 +1,6 @@
 #include "console/console.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace mk {
@@ -133,37 +132,5 @@ void Console::tone(double hz, double ticks, Here here) {
 }
 
 void Console::pause(double seconds) { waitTicks(ticksForSeconds(seconds)); }
-
-std::string formatPlain(long n) { return numberToString(n) + " "; }
-
-std::string numberToString(long n) {
-    return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n);
-}
-
-std::string formatScore(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%5.1f", value);
-    return buffer;
-}
-
-std::string upperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-void SeededRandom::seed(double timeOfDay) {
-    state_ = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(timeOfDay * 1000.0);
-}
-
-double SeededRandom::next() {
-    // splitmix64; the top 53 bits give a double in [0, 1).
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-53;
-}
 
 }  // namespace mk

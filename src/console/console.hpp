@@ -102,10 +102,6 @@ public:
     // asking for the width in force does nothing.
     void setTextMode(int width, Here here = Here::current());
     int width() const { return width_; }
-    // Row 25 is an ordinary row and F1..F10 insert no text on every
-    // implementation; kept so start-up reads as it runs on the PC.
-    void hideFunctionKeyLegend() {}
-    void clearFunctionKeys() {}
 
     void setColours(int foreground, int background, Here here = Here::current());
     int foreground() const { return foreground_; }
@@ -169,8 +165,12 @@ public:
     virtual long now() const = 0;
     // Seconds since midnight.
     virtual double timeOfDay() const = 0;
-    // Stops any sound; the screen stays in text mode.
+    // Stops any sound, what plays and what is queued; the screen stays in
+    // text mode.
     virtual void endOfProgram() = 0;
+    // Silences the speaker and empties the tone queue, in the middle of the
+    // program as at its end.
+    void stopSound() { endOfProgram(); }
 
 protected:
     explicit Console(bool monochrome) : monochrome_(monochrome) {}
@@ -193,41 +193,6 @@ private:
     bool cursorVisible_ = true;
     std::uint8_t strayMonochromeByte_ = 0;
     FailureHandler failureHandler_;
-};
-
-// ---- small services every Part uses ----
-
-// Plain number form as printed directly: sign position ("-" or a blank), the
-// digits and one trailing blank: 5 -> " 5 ", -3 -> "-3 ".
-std::string formatPlain(long n);
-// A number turned into a string: sign position and digits, no trailing
-// blank: 5 -> " 5".
-std::string numberToString(long n);
-// Format "###.#": five characters, right-aligned, one decimal.
-std::string formatScore(double value);
-// Upper case of a-z only.
-std::string upperCase(std::string_view text);
-
-// The uniform random source: r with 0 <= r < 1.
-class RandomSource {
-public:
-    virtual ~RandomSource() = default;
-    virtual void seed(double timeOfDay) = 0;
-    virtual double next() = 0;
-    // A whole number from 1 to k: 1 + the whole part of k x r.
-    int wholeNumber(int k) { return 1 + static_cast<int>(k * next()); }
-    // True with probability p: one number drawn, taken when r < p.
-    bool chance(double p) { return next() < p; }
-};
-
-// The program's random source: splitmix64, seeded from the time of day.
-class SeededRandom : public RandomSource {
-public:
-    void seed(double timeOfDay) override;
-    double next() override;
-
-private:
-    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
 };
 
 }  // namespace mk

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
-#include "shell/shell.hpp"
+#include "game/dialogs.hpp"
 
 namespace mk {
 

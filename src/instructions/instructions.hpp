@@ -1,7 +1,7 @@
 // The three pages of instructions.
 #pragma once
 
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 
 namespace mk {
 

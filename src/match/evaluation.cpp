@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board_ui/board_ui.hpp"
-#include "match/geometry.hpp"
+#include "board_ui/geometry.hpp"
 #include "match/match.hpp"
 
 namespace mk {

@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "board_ui/geometry.hpp"
 #include "console/cp437.hpp"
-#include "match/geometry.hpp"
+#include "game/text.hpp"
 #include "match/match.hpp"
 
 namespace mk {

@@ -1,7 +1,7 @@
 // Match and round control, the game screen, round evaluation and results.
 #pragma once
 
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 
 namespace mk {
 

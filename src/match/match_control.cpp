@@ -1,8 +1,8 @@
 // The match: rounds with the marks swapped every round, the turns of a round,
 // and the placing of a mark.
 #include "board_ui/board_ui.hpp"
+#include "board_ui/geometry.hpp"
 #include "computer/computer.hpp"
-#include "match/geometry.hpp"
 #include "match/match.hpp"
 
 namespace mk {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "board_ui/board_ui.hpp"
+#include "game/text.hpp"
 #include "match/match.hpp"
 
 namespace mk {

@@ -1,8 +1,8 @@
 // The level and round-count menus that finish the set-up of a match.
 #include <string>
 
+#include "game/dialogs.hpp"
 #include "setup/setup.hpp"
-#include "shell/shell.hpp"
 
 namespace mk {
 

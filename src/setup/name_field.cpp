@@ -1,8 +1,8 @@
 // The name entry field: a fixed-width line edited in overwrite mode.
 #include <string>
 
+#include "game/dialogs.hpp"
 #include "setup/setup.hpp"
-#include "shell/shell.hpp"
 
 namespace mk {
 
@@ -86,8 +86,9 @@ std::string editField(Game& game, int width) {
     return text;
 }
 
-void trimTrailingBlanks(std::string& text) {
+std::string trimTrailingBlanks(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
 }
 
 }  // namespace mk

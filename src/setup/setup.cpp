@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "shell/shell.hpp"
+#include "game/dialogs.hpp"
+#include "game/text.hpp"
 
 namespace mk {
 
@@ -59,8 +60,7 @@ void setUpPlayers(Game& game) {
                 name = speler;
                 con.writeAt(row, 46, name);
             }
-            s.playerName[p] = name;
-            trimTrailingBlanks(s.playerName[p]);
+            s.playerName[p] = trimTrailingBlanks(name);
         } else {
             s.playerName[p] = "COMPUTER";
             con.writeAt(row, 20, speler + ": ............... ");

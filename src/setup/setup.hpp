@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 
 namespace mk {
 
@@ -12,7 +12,7 @@ void setUpPlayers(Game& game);
 // An overwrite-mode entry field of `width` cells at the cursor; returns the
 // text padded with blanks to `width`. Escape abandons the set-up.
 std::string editField(Game& game, int width);
-void trimTrailingBlanks(std::string& text);
+std::string trimTrailingBlanks(std::string text);
 void chooseLevel(Game& game);
 void chooseRoundCount(Game& game);
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "game/dialogs.hpp"
+#include "game/text.hpp"
 #include "instructions/instructions.hpp"
 #include "match/match.hpp"
 #include "setup/setup.hpp"
@@ -15,10 +16,8 @@ namespace mk {
 void startUp(Game& game) {
     Console& con = game.console;
     con.setTextMode(80);
-    con.hideFunctionKeyLegend();
     con.setColours(0, 0);
     con.clearScreen();
-    con.clearFunctionKeys();
     con.drainKeys();
     con.moveCursor(1, 1);
     con.hideCursor();
@@ -39,6 +38,22 @@ void initGlobals(Game& game) {
     game.state.levelName[3] = "Experts";
 }
 
+namespace {
+
+// A match from the main menu, then the title screen. An abandoned match is
+// cleared away here, as the abandon passes on its way to the loop.
+void playMatchFromMenu(Game& game) {
+    try {
+        playMatch(game);
+    } catch (const AbandonToMainMenu&) {
+        clearAbandonedMatch(game);
+        throw;
+    }
+    showTitleScreen(game);
+}
+
+}  // namespace
+
 void runMainLoop(Game& game) {
     GameState& s = game.state;
     showTitleScreen(game);
@@ -49,8 +64,7 @@ void runMainLoop(Game& game) {
                 setUpPlayers(game);
                 chooseLevel(game);
                 chooseRoundCount(game);
-                playMatch(game);
-                showTitleScreen(game);
+                playMatchFromMenu(game);
             } else if (s.menuChoice == 2) {
                 showInstructions(game);
                 showTitleScreen(game);
@@ -58,20 +72,26 @@ void runMainLoop(Game& game) {
                 s.quitRequested = 1;
             }
         } catch (const AbandonToMainMenu&) {
-            // Whatever ran below the loop has ended; the test decides.
+            // Whatever ran below the loop has ended; the test decides. An
+            // abandoned set-up leaves its panel on the title screen, and the
+            // main menu is drawn over it.
         }
     }
     game.console.setColours(7, 0);
     game.console.clearScreen();
 }
 
-void abandonToMainMenu(Game&) { throw AbandonToMainMenu{}; }
+void clearAbandonedMatch(Game& game) {
+    Console& con = game.console;
+    // A fanfare or a click still queued belongs to the match.
+    con.stopSound();
+    // The 40-column screen goes (which clears it); the monochrome screen is
+    // already 80 columns wide and is covered by the title screen.
+    if (!game.state.monochrome()) con.setTextMode(80);
+    showTitleScreen(game);
+}
 
 // --------------------------------------------------------------- main menu
-
-Colours panelColours(const Game& game) {
-    return game.state.monochrome() ? Colours{15, 0} : Colours{15, 4};
-}
 
 void showMainMenu(Game& game) {
     Console& con = game.console;
@@ -148,29 +168,6 @@ std::vector<std::string> titleBannerLines() {
     return lines;
 }
 
-void drawFramedBackground(Game& game) {
-    Console& con = game.console;
-    const bool mono = game.state.monochrome();
-    con.hideCursor();
-    con.setColours(15, 0);
-    con.clearScreen();
-    con.setColours(15, mono ? 0 : 2);
-    const std::string shades(79, '\xB0');
-    const std::string horizontal(71, '\xCD');
-    con.writeAt(1, 1, shades);
-    con.writeAt(2, 1, "\xB0\xB0\xB0\xC9" + horizontal + "\xBB\xB0\xB0\xB0");
-    for (int row = 3; row <= 22; ++row) {
-        con.writeAt(row, 1, "\xB0\xB0\xB0\xBA");
-        con.writeAt(row, 76, "\xBA\xB0\xB0\xB0");
-    }
-    con.writeAt(23, 1, "\xB0\xB0\xB0\xC8" + horizontal + "\xBC\xB0\xB0\xB0");
-    con.writeAt(24, 1, shades);
-    const Colours panel = panelColours(game);
-    con.setColours(panel.foreground, panel.background);
-    const std::string blanks(71, ' ');
-    for (int row = 3; row <= 22; ++row) con.writeAt(row, 5, blanks);
-}
-
 void drawTitleBanner(Game& game) {
     Console& con = game.console;
     const Colours panel = panelColours(game);
@@ -197,7 +194,7 @@ void showTitleScreen(Game& game) {
     drawMakersNotice(game);
 }
 
-// ------------------------------------------------------ failures and beeps
+// ---------------------------------------------------------------- failures
 
 void handleRunFailure(Game& game, int code, int place) {
     if (game.handlingFailure) throw ProgramTerminated{1};
@@ -210,7 +207,5 @@ void handleRunFailure(Game& game, int code, int place) {
     con.write("Fout" + formatPlain(code) + "op adres" + formatPlain(place));
     game.handlingFailure = false;
 }
-
-void errorBeep(Game& game) { game.console.tone(200, 2); }
 
 }  // namespace mk

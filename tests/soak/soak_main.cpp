@@ -13,7 +13,7 @@
 
 #include "console/cp437.hpp"
 #include "headless/headless_console.hpp"
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 #include "shell/shell.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "console/console.hpp"
+#include "game/random.hpp"
 
 namespace mk::test {
 

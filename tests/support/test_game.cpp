@@ -31,6 +31,15 @@ void startGame(Game& game) {
     initGlobals(game);
 }
 
+void asInTheMainLoop(Game& game, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const AbandonToMainMenu&) {
+        clearAbandonedMatch(game);
+        throw;
+    }
+}
+
 std::string textAt(const Console& con, int row, int column, int length) {
     std::string out;
     for (int c = column; c < column + length; ++c)

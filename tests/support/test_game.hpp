@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "headless/headless_console.hpp"
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 
 namespace mk::test {
 
@@ -48,6 +49,11 @@ struct HeadlessGame {
 };
 using TestGame = HeadlessGame<SeededRandom>;
 using ScriptedGame = HeadlessGame<ScriptedRandom>;
+
+// Runs `step`, a match or a part of one, as the main loop runs a match: an
+// abandon passes the main loop's clean-up of the match (clearAbandonedMatch)
+// before it reaches the test.
+void asInTheMainLoop(Game& game, const std::function<void()>& step);
 
 // The characters of `length` cells from (row, column), as UTF-8.
 std::string textAt(const Console& con, int row, int column, int length);

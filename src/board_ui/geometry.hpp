@@ -2,7 +2,7 @@
 // 80-column monochrome layout.
 #pragma once
 
-#include "match/game_state.hpp"
+#include "game/game_state.hpp"
 
 namespace mk {
 

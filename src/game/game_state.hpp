@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "game/random.hpp"
 
 namespace mk {
 
@@ -58,7 +59,12 @@ struct Game {
 };
 
 // Thrown by abandonToMainMenu; caught by the main loop, which carries on at
-// its test so that the main menu is shown next.
+// its test so that the main menu is shown next. Whatever the abandoned set-up
+// or match left on the screen or in the tone queue is cleared away by the
+// catcher, not by the dialog that throws.
 struct AbandonToMainMenu {};
+
+// Leaves whatever runs below the main loop; the loop goes on at its test.
+[[noreturn]] inline void abandonToMainMenu(Game&) { throw AbandonToMainMenu{}; }
 
 }  // namespace mk

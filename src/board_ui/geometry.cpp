@@ -1,4 +1,4 @@
-#include "match/geometry.hpp"
+#include "board_ui/geometry.hpp"
 
 #include "console/cp437.hpp"
 
