@@ -57,6 +57,22 @@ TEST(BoardTests, PositionsAgainstCells) {
     }
 }
 
+TEST(BoardTests, GameFormsReadTheBoardAndTheCurrentPlayer) {
+    test::TestGame t;
+    t.state().currentPlayer = 2;
+    t.state().board = parseBoard("xx.oo....", 2);
+    int cell = 99;
+    findWinningCell(t.game, cell);
+    EXPECT_EQ(cell, 3);
+    findBlockingCell(t.game, cell);
+    EXPECT_EQ(cell, 6);
+    findForkCell(t.game, cell);
+    EXPECT_EQ(cell, 0);
+    t.state().board = parseBoard("x.......x", 2);
+    findForkCell(t.game, cell);
+    EXPECT_EQ(cell, 7);
+}
+
 TEST(BoardTests, CellNumbersAndMoves) {
     test::TestGame t;
     for (int n = 1; n <= 9; ++n) {
@@ -78,6 +94,17 @@ TEST(BoardTests, RandomEmptyCellDrawsRowThenColumnUntilEmpty) {
     ScriptedRandom r{0.1, 0.2, 0.9, 0.5};
     EXPECT_EQ(pickRandomEmptyCell(parseBoard("x........", 1), r), 8);
     EXPECT_EQ(r.left(), 0u);
+    // The game form leaves the cell in moveRow and moveColumn.
+    test::ScriptedGame t;
+    t.state().board = parseBoard("xo.......", 1);
+    t.random.push(0.0);
+    t.random.push(0.4);  // row 1 column 2: taken
+    t.random.push(0.5);
+    t.random.push(0.99);  // row 2 column 3
+    pickRandomEmptyCell(t.game);
+    EXPECT_EQ(t.state().moveRow, 2);
+    EXPECT_EQ(t.state().moveColumn, 3);
+    EXPECT_EQ(t.random.left(), 0u);
     // Over all draws: exactly the empty cells.
     const Board b = parseBoard("x.o.x.o.x", 1);
     EXPECT_EQ(possibleCells([&](RandomSource& rs) { return pickRandomEmptyCell(b, rs); }),

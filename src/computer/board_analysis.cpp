@@ -80,9 +80,25 @@ int pickRandomEmptyCell(const Board& board, RandomSource& random) {
     }
 }
 
+void findWinningCell(const Game& game, int& cell) {
+    cell = findWinningCell(game.state.board, game.state.currentPlayer);
+}
+
+void findBlockingCell(const Game& game, int& cell) {
+    cell = findBlockingCell(game.state.board, game.state.currentPlayer);
+}
+
+void findForkCell(const Game& game, int& cell) {
+    cell = findForkCell(game.state.board, game.state.currentPlayer);
+}
+
 void setMoveFromCell(Game& game, int cell) {
     game.state.moveRow = static_cast<std::int16_t>(cellRow(cell));
     game.state.moveColumn = static_cast<std::int16_t>(cellColumn(cell));
+}
+
+void pickRandomEmptyCell(Game& game) {
+    setMoveFromCell(game, pickRandomEmptyCell(game.state.board, game.random));
 }
 
 void showComputerStatus(Game& game) {

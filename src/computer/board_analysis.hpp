@@ -1,8 +1,10 @@
 // The computer player's view of the board: cell numbers, the three board
 // tests, the random empty cell and the status line under the board.
 //
-// The tests are pure functions over a board and a player, which the rules of
-// the levels use.
+// The tests come in two forms: pure functions over a board and a player,
+// which the rules of the levels use, and the game's own operations, which
+// read the board and `currentPlayer` from the game state and leave their
+// result in the integer they are handed.
 #pragma once
 
 #include "game/game_state.hpp"
@@ -33,8 +35,14 @@ int findForkCell(const Board& board, int player);
 // cell is empty. The board must have an empty cell.
 int pickRandomEmptyCell(const Board& board, RandomSource& random);
 
+// The same tests for the player to move, `currentPlayer`.
+void findWinningCell(const Game& game, int& cell);
+void findBlockingCell(const Game& game, int& cell);
+void findForkCell(const Game& game, int& cell);
 // moveRow and moveColumn from a cell number 1..9.
 void setMoveFromCell(Game& game, int cell);
+// moveRow and moveColumn to a random empty cell.
+void pickRandomEmptyCell(Game& game);
 
 // "    COMPUTER (X)    " on row 20 in bright white on black, from column 10
 // (colour) or 30 (monochrome); cleared by 20 blanks there.
