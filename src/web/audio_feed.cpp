@@ -1,0 +1,34 @@
+#include "web/audio_feed.hpp"
+
+namespace mk::web {
+
+AudioFeed::AudioFeed(int sampleRate) : synth_(sampleRate), block_(kBlock) {}
+
+void AudioFeed::clear() {
+    synth_ = ToneSynth(synth_.sampleRate());
+    next_.reset();
+}
+
+void AudioFeed::pump(double now, const Sink& sink) {
+    if (synth_.silent()) {
+        // What was handed over plays out by itself.
+        next_.reset();
+        return;
+    }
+    // After silence, or when the page fell behind (a throttled tab), the
+    // sound starts afresh a little ahead of the clock.
+    if (!next_ || *next_ < now) next_ = now + kStartDelay;
+    while (*next_ < now + kLead && !synth_.silent()) {
+        synth_.render(block_.data(), block_.size());
+        sink(block_.data(), block_.size(), *next_);
+        *next_ += static_cast<double>(block_.size()) / synth_.sampleRate();
+    }
+}
+
+std::optional<double> AudioFeed::nextPump() const {
+    if (synth_.silent()) return std::nullopt;
+    if (!next_) return 0.0;
+    return *next_ - kLowWater;
+}
+
+}  // namespace mk::web

@@ -1,0 +1,52 @@
+// The page's screen without the browser: the display memory drawn by the
+// VGA renderer with the blink phases of the moment, copied into the RGBA
+// bytes a canvas ImageData takes, the rectangle that changed, and when the
+// picture will next change by itself (a blink). The page puts the rectangle
+// on its canvas in the next animation frame and sleeps until that change.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "console/console.hpp"
+#include "vga/text_renderer.hpp"
+
+namespace mk::web {
+
+class PageScreen {
+public:
+    PageScreen();
+
+    // Draws what differs from the last call, as the screen looks `elapsed`
+    // after the page started; the rectangle that changed, if any.
+    std::optional<vga::PixelRect> present(const Console& console, std::chrono::nanoseconds elapsed);
+    // The next moment after `elapsed` at which the last presented screen
+    // changes by itself: the blink of a blinking character or of the
+    // cursor. Nothing when it stays as it is until the program draws.
+    std::optional<std::chrono::nanoseconds> nextChange(std::chrono::nanoseconds elapsed) const;
+
+    // kScreenWidth x kScreenHeight pixels, 4 bytes each: red, green, blue,
+    // alpha.
+    const std::uint8_t* rgba() const { return rgba_.data(); }
+    // What was presented last.
+    const DisplayMemory& shownMemory() const { return shownMemory_; }
+    const vga::ScreenState& shownState() const { return shownState_; }
+
+private:
+    vga::TextRenderer renderer_;
+    std::vector<std::uint32_t> argb_;
+    std::vector<std::uint8_t> rgba_;
+    DisplayMemory shownMemory_{};
+    vga::ScreenState shownState_;
+};
+
+// The ARGB words of `rect` as RGBA bytes at the same place of an image of
+// the same stride (in pixels).
+void copyToRgba(const std::uint32_t* argb, int stride, vga::PixelRect rect, std::uint8_t* rgba);
+
+// The smallest rectangle holding all of `rects`; nothing when there are none.
+std::optional<vga::PixelRect> boundingRect(const std::vector<vga::PixelRect>& rects);
+
+}  // namespace mk::web

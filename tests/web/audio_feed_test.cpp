@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "web/audio_feed.hpp"
+
+namespace mk::web {
+namespace {
+
+struct Block {
+    std::size_t count;
+    double at;
+    double energy;
+};
+
+class AudioFeedTest : public ::testing::Test {
+protected:
+    static constexpr int kRate = 48000;
+    static constexpr double kBlockSeconds = static_cast<double>(AudioFeed::kBlock) / kRate;
+
+    void pump(double now) {
+        feed.pump(now, [&](const float* s, std::size_t n, double at) {
+            double e = 0;
+            for (std::size_t i = 0; i < n; ++i) e += s[i] * s[i];
+            blocks.push_back({n, at, e});
+        });
+    }
+
+    AudioFeed feed{kRate};
+    std::vector<Block> blocks;
+};
+
+TEST_F(AudioFeedTest, SilenceAsksForNothing) {
+    pump(1.0);
+    EXPECT_TRUE(blocks.empty());
+    EXPECT_FALSE(feed.nextPump());
+}
+
+TEST_F(AudioFeedTest, BlocksJoinFromJustAheadOfTheClockAndOnlyALeadIsRendered) {
+    ASSERT_TRUE(feed.push(440, 18.2));  // about a second
+    pump(2.0);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_DOUBLE_EQ(blocks[0].at, 2.0 + AudioFeed::kStartDelay);
+    for (std::size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_DOUBLE_EQ(blocks[i].at, blocks[i - 1].at + kBlockSeconds);
+    const double end = blocks.back().at + kBlockSeconds;
+    EXPECT_GE(end, 2.0 + AudioFeed::kLead);
+    EXPECT_LT(end, 2.0 + AudioFeed::kLead + kBlockSeconds);
+    EXPECT_GT(blocks[1].energy, 0);
+
+    // Due again when the low-water mark is reached, and then continues
+    // where it left off.
+    const auto due = feed.nextPump();
+    ASSERT_TRUE(due);
+    EXPECT_DOUBLE_EQ(*due, end - AudioFeed::kLowWater);
+    blocks.clear();
+    pump(*due);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_DOUBLE_EQ(blocks[0].at, end);
+}
+
+TEST_F(AudioFeedTest, ATonePlaysOutThenNothingIsDue) {
+    ASSERT_TRUE(feed.push(880, 1));  // one tick, 55 ms
+    for (double now = 0; now < 1.0 && feed.nextPump(); now = *feed.nextPump()) pump(now);
+    EXPECT_FALSE(feed.nextPump());
+    std::size_t samples = 0;
+    for (const Block& b : blocks) samples += b.count;
+    EXPECT_GE(samples, static_cast<std::size_t>(kRate / 18.2));
+}
+
+TEST_F(AudioFeedTest, FallingBehindRestartsAheadOfTheClock) {
+    ASSERT_TRUE(feed.push(440, 100));
+    pump(0.0);
+    blocks.clear();
+    pump(5.0);  // the page was asleep far past the blocks it had
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_DOUBLE_EQ(blocks[0].at, 5.0 + AudioFeed::kStartDelay);
+}
+
+TEST_F(AudioFeedTest, ClearForgetsTheQueue) {
+    ASSERT_TRUE(feed.push(440, 100));
+    pump(0.0);
+    feed.clear();
+    EXPECT_FALSE(feed.nextPump());
+    blocks.clear();
+    pump(0.1);
+    EXPECT_TRUE(blocks.empty());
+    // The next tone starts afresh.
+    ASSERT_TRUE(feed.push(440, 1));
+    pump(0.2);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_DOUBLE_EQ(blocks[0].at, 0.2 + AudioFeed::kStartDelay);
+}
+
+}  // namespace
+}  // namespace mk::web

@@ -1,0 +1,85 @@
+// The page test's view of a screen read back from the page, made with the
+// program's own code: a screen file is the 2000 cells as character and
+// attribute bytes, then the width (40 or 80), monochrome (0/1) and the
+// cursor's visibility, row and column, one byte each.
+//
+//   web_screen_tool fixture SCREEN       the screen as a test fixture's text
+//   web_screen_tool render SCREEN OUT    the renderer's drawing: four RGBA
+//                                        720x400 images, one per blink phase
+//                                        of characters and cursor (on/on,
+//                                        on/off, off/on, off/off)
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+#include "headless/headless_console.hpp"
+#include "support/test_game.hpp"
+#include "vga/text_renderer.hpp"
+#include "web/page_screen.hpp"
+
+namespace {
+
+struct Screen {
+    mk::DisplayMemory memory{};
+    int width = 80;
+    bool monochrome = false;
+    bool cursorVisible = false;
+    int cursorRow = 1;
+    int cursorColumn = 1;
+};
+
+bool readScreen(const char* path, Screen& screen) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() != 2 * mk::kCells + 5) return false;
+    for (int i = 0; i < mk::kCells; ++i) screen.memory[i] = {bytes[2 * i], bytes[2 * i + 1]};
+    const unsigned char* tail = bytes.data() + 2 * mk::kCells;
+    screen.width = tail[0];
+    screen.monochrome = tail[1] != 0;
+    screen.cursorVisible = tail[2] != 0;
+    screen.cursorRow = tail[3];
+    screen.cursorColumn = tail[4];
+    return screen.width == 40 || screen.width == 80;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Screen screen;
+    if (argc < 3 || !readScreen(argv[2], screen)) {
+        std::cerr << "usage: web_screen_tool fixture|render SCREEN [OUT]\n";
+        return 2;
+    }
+    const std::string command = argv[1];
+    if (command == "fixture") {
+        mk::HeadlessConsole con(screen.monochrome);
+        con.setTextMode(screen.width);
+        con.copyScreenIn(screen.memory);
+        std::cout << mk::test::renderScreen(con);
+        return 0;
+    }
+    if (command == "render" && argc == 4) {
+        std::ofstream out(argv[3], std::ios::binary);
+        std::vector<std::uint32_t> argb(mk::vga::kScreenWidth * mk::vga::kScreenHeight);
+        std::vector<std::uint8_t> rgba(argb.size() * 4);
+        for (const bool blinkOn : {true, false}) {
+            for (const bool cursorOn : {true, false}) {
+                mk::vga::ScreenState state;
+                state.width = screen.width;
+                state.monochrome = screen.monochrome;
+                state.blinkOn = blinkOn;
+                state.cursor = {screen.cursorVisible, screen.cursorRow, screen.cursorColumn, cursorOn};
+                mk::vga::TextRenderer renderer;
+                renderer.render(screen.memory, state, {argb.data(), mk::vga::kScreenWidth});
+                mk::web::copyToRgba(argb.data(), mk::vga::kScreenWidth,
+                                    {0, 0, mk::vga::kScreenWidth, mk::vga::kScreenHeight}, rgba.data());
+                out.write(reinterpret_cast<const char*>(rgba.data()), static_cast<std::streamsize>(rgba.size()));
+            }
+        }
+        return out ? 0 : 1;
+    }
+    std::cerr << "usage: web_screen_tool fixture|render SCREEN [OUT]\n";
+    return 2;
+}
