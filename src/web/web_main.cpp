@@ -1,0 +1,24 @@
+// MOLVELDERSKAMPIOENTJE in a web page: the console on the page, the random
+// source and the game, wired together.
+#include "game/game_state.hpp"
+#include "shell/shell.hpp"
+#include "web/web_console.hpp"
+
+int main() {
+    // The console and the game live on the heap for the life of the page:
+    // the page's key handler still reaches the console after the game, and
+    // main's own frame is put aside at every wait.
+    auto* console = new mk::web::WebConsole(mk::web::pageAsksForMonochrome());
+    auto* random = new mk::SeededRandom;
+    auto* game = new mk::Game(*console, *random);
+    try {
+        mk::startUp(*game);
+        mk::initGlobals(*game);
+        mk::runMainLoop(*game);
+    } catch (const mk::ProgramTerminated&) {
+        // The game's own end: the page says so below.
+    }
+    console->endOfProgram();
+    console->finish();
+    return 0;
+}
