@@ -5,6 +5,11 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data "$@")
+# The web page: its compiler, and the browser and node that test it. A node
+# from elsewhere brings its own npm; Debian's npm comes with Debian's node.
+packages+=(emscripten chromium)
+command -v node > /dev/null || packages+=(nodejs)
+command -v npm > /dev/null || packages+=(npm)
 
 if ! command -v dpkg-query > /dev/null; then
     echo "install_packages: no dpkg here; make sure these are installed: ${packages[*]}" >&2

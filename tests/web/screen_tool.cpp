@@ -17,7 +17,6 @@
 #include "headless/headless_console.hpp"
 #include "support/test_game.hpp"
 #include "vga/text_renderer.hpp"
-#include "web/page_screen.hpp"
 
 namespace {
 
@@ -73,8 +72,14 @@ int main(int argc, char** argv) {
                 state.cursor = {screen.cursorVisible, screen.cursorRow, screen.cursorColumn, cursorOn};
                 mk::vga::TextRenderer renderer;
                 renderer.render(screen.memory, state, {argb.data(), mk::vga::kScreenWidth});
-                mk::web::copyToRgba(argb.data(), mk::vga::kScreenWidth,
-                                    {0, 0, mk::vga::kScreenWidth, mk::vga::kScreenHeight}, rgba.data());
+                // Spelled out here rather than through the page's own copy,
+                // so that a fault there shows.
+                for (std::size_t i = 0; i < argb.size(); ++i) {
+                    rgba[4 * i] = static_cast<std::uint8_t>(argb[i] >> 16);
+                    rgba[4 * i + 1] = static_cast<std::uint8_t>(argb[i] >> 8);
+                    rgba[4 * i + 2] = static_cast<std::uint8_t>(argb[i]);
+                    rgba[4 * i + 3] = 0xFF;
+                }
                 out.write(reinterpret_cast<const char*>(rgba.data()), static_cast<std::streamsize>(rgba.size()));
             }
         }
