@@ -1,5 +1,7 @@
 #include "web/audio_feed.hpp"
 
+#include <cmath>
+
 namespace mk::web {
 
 AudioFeed::AudioFeed(int sampleRate) : synth_(sampleRate), block_(kBlock) {}
@@ -16,8 +18,12 @@ void AudioFeed::pump(double now, const Sink& sink) {
         return;
     }
     // After silence, or when the page fell behind (a throttled tab), the
-    // sound starts afresh a little ahead of the clock.
-    if (!next_ || *next_ < now) next_ = now + kStartDelay;
+    // sound starts afresh a little ahead of the clock, on a whole sample so
+    // that the blocks after it do too.
+    if (!next_ || *next_ < now) {
+        const double rate = synth_.sampleRate();
+        next_ = std::round((now + kStartDelay) * rate) / rate;
+    }
     while (*next_ < now + kLead && !synth_.silent()) {
         synth_.render(block_.data(), block_.size());
         sink(block_.data(), block_.size(), *next_);

@@ -10,6 +10,7 @@ var mkPage = (function () {
   var waker = null;
   var audio = null, audioOut = null;
   var readbackPtr = 0;
+  var blocksPlayed = 0;
 
   // The largest whole multiple of 720 x 400 device pixels that fits the
   // window, centred by the page's style; a smaller window shrinks it.
@@ -114,6 +115,7 @@ var mkPage = (function () {
       source.buffer = buffer;
       source.connect(audioOut);
       source.start(at);
+      blocksPlayed++;
     },
     // Silences what was handed over and not yet played: its output fades
     // within a few milliseconds; later sound goes through a new one.
@@ -129,6 +131,12 @@ var mkPage = (function () {
 
     ended: function () {
       document.getElementById('end').hidden = false;
+    },
+
+    // The sound so far: the audio context's state ('none' before the first
+    // key) and how many blocks of samples were handed to it.
+    audioReport: function () {
+      return { state: audio ? audio.state : 'none', blocks: blocksPlayed };
     },
 
     setReadback: function (ptr) { readbackPtr = ptr; },
@@ -151,5 +159,8 @@ var mkPage = (function () {
   };
 })();
 
-// For the page's tests: the screen as the page last drew it.
-window.mkTest = { screen: function () { return mkPage.readback(); } };
+// For the page's tests: the screen as the page last drew it, and the sound.
+window.mkTest = {
+  screen: function () { return mkPage.readback(); },
+  audio: function () { return mkPage.audioReport(); }
+};

@@ -40,9 +40,10 @@ TEST_F(AudioFeedTest, BlocksJoinFromJustAheadOfTheClockAndOnlyALeadIsRendered) {
     ASSERT_TRUE(feed.push(440, 18.2));  // about a second
     pump(2.0);
     ASSERT_FALSE(blocks.empty());
-    EXPECT_DOUBLE_EQ(blocks[0].at, 2.0 + AudioFeed::kStartDelay);
+    EXPECT_NEAR(blocks[0].at, 2.0 + AudioFeed::kStartDelay, 1e-9);
+    EXPECT_DOUBLE_EQ(blocks[0].at * kRate, std::round(blocks[0].at * kRate)) << "on a whole sample";
     for (std::size_t i = 1; i < blocks.size(); ++i)
-        EXPECT_DOUBLE_EQ(blocks[i].at, blocks[i - 1].at + kBlockSeconds);
+        EXPECT_NEAR(blocks[i].at, blocks[i - 1].at + kBlockSeconds, 1e-12);
     const double end = blocks.back().at + kBlockSeconds;
     EXPECT_GE(end, 2.0 + AudioFeed::kLead);
     EXPECT_LT(end, 2.0 + AudioFeed::kLead + kBlockSeconds);
@@ -74,7 +75,7 @@ TEST_F(AudioFeedTest, FallingBehindRestartsAheadOfTheClock) {
     blocks.clear();
     pump(5.0);  // the page was asleep far past the blocks it had
     ASSERT_FALSE(blocks.empty());
-    EXPECT_DOUBLE_EQ(blocks[0].at, 5.0 + AudioFeed::kStartDelay);
+    EXPECT_NEAR(blocks[0].at, 5.0 + AudioFeed::kStartDelay, 1e-9);
 }
 
 TEST_F(AudioFeedTest, ClearForgetsTheQueue) {
@@ -89,7 +90,7 @@ TEST_F(AudioFeedTest, ClearForgetsTheQueue) {
     ASSERT_TRUE(feed.push(440, 1));
     pump(0.2);
     ASSERT_FALSE(blocks.empty());
-    EXPECT_DOUBLE_EQ(blocks[0].at, 0.2 + AudioFeed::kStartDelay);
+    EXPECT_NEAR(blocks[0].at, 0.2 + AudioFeed::kStartDelay, 1e-9);
 }
 
 }  // namespace

@@ -228,6 +228,11 @@ try {
     await expectDrawnAsRendered(page, await screenOf(page), 'menu_colour');
   });
 
+  await check('no sound before the first key press', async () => {
+    const audio = await page.evaluate(() => window.mkTest.audio());
+    assert(audio.state === 'none' && audio.blocks === 0, `audio ${JSON.stringify(audio)}`);
+  });
+
   await check('the keys of the game are kept from the browser, the others are not', async () => {
     await page.evaluate(() => {
       window.seenKeys = [];
@@ -240,6 +245,15 @@ try {
       ['F12', false], ['Shift', false]]), `seen ${JSON.stringify(seen)}`);
     // The refused keys were answered and the menu is still there.
     await waitForText(page, 'Kies een mogelijkheid');
+  });
+
+  await check('the first key press starts the sound: the error beeps reach WebAudio', async () => {
+    const deadline = Date.now() + 5000;
+    let audio;
+    do {
+      audio = await page.evaluate(() => window.mkTest.audio());
+    } while (!(audio.state === 'running' && audio.blocks > 0) && Date.now() < deadline);
+    assert(audio.state === 'running' && audio.blocks > 0, `audio ${JSON.stringify(audio)}`);
   });
 
   await check('a set-up of two persons, one name with é', async () => {
