@@ -10,7 +10,25 @@ var mkPage = (function () {
   var waker = null;
   var audio = null, audioOut = null;
   var readbackPtr = 0;
-  var blocksPlayed = 0;
+  var blocksPlayed = 0, audioRan = false;
+  var soundEnd = 0, idleTimer = null;
+
+  // A running audio context works every few milliseconds even in silence:
+  // once the last block has played it is suspended, and the next tone
+  // resumes it.
+  function suspendWhenSilent() {
+    if (idleTimer !== null) return;
+    var wait = Math.max(0, soundEnd - audio.currentTime) * 1000 + 250;
+    idleTimer = setTimeout(function () {
+      idleTimer = null;
+      if (audio.currentTime < soundEnd) suspendWhenSilent();
+      else if (audio.state === 'running') audio.suspend();
+    }, wait);
+  }
+  function resumeAudio() {
+    if (audio.state === 'suspended') audio.resume();
+    suspendWhenSilent();
+  }
 
   // The largest whole multiple of 720 x 400 device pixels that fits the
   // window, centred by the page's style; a smaller window shrinks it.
@@ -98,10 +116,14 @@ var mkPage = (function () {
           var Context = window.AudioContext || window.webkitAudioContext;
           if (!Context) return 0;
           audio = new Context();
+          audio.addEventListener('statechange', function () {
+            if (audio.state === 'running') audioRan = true;
+          });
+          if (audio.state === 'running') audioRan = true;
           audioOut = audio.createGain();
           audioOut.connect(audio.destination);
         }
-        if (audio.state === 'suspended') audio.resume();
+        resumeAudio();
         return audio.sampleRate;
       } catch (e) {
         return 0;
@@ -116,6 +138,8 @@ var mkPage = (function () {
       source.connect(audioOut);
       source.start(at);
       blocksPlayed++;
+      soundEnd = Math.max(soundEnd, at + count / audio.sampleRate);
+      resumeAudio();
     },
     // Silences what was handed over and not yet played: its output fades
     // within a few milliseconds; later sound goes through a new one.
@@ -134,9 +158,10 @@ var mkPage = (function () {
     },
 
     // The sound so far: the audio context's state ('none' before the first
-    // key) and how many blocks of samples were handed to it.
+    // key), whether it has ever run, and how many blocks of samples were
+    // handed to it.
     audioReport: function () {
-      return { state: audio ? audio.state : 'none', blocks: blocksPlayed };
+      return { state: audio ? audio.state : 'none', ran: audioRan, blocks: blocksPlayed };
     },
 
     setReadback: function (ptr) { readbackPtr = ptr; },

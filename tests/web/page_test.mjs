@@ -230,7 +230,7 @@ try {
 
   await check('no sound before the first key press', async () => {
     const audio = await page.evaluate(() => window.mkTest.audio());
-    assert(audio.state === 'none' && audio.blocks === 0, `audio ${JSON.stringify(audio)}`);
+    assert(audio.state === 'none' && !audio.ran && audio.blocks === 0, `audio ${JSON.stringify(audio)}`);
   });
 
   await check('the keys of the game are kept from the browser, the others are not', async () => {
@@ -252,8 +252,8 @@ try {
     let audio;
     do {
       audio = await page.evaluate(() => window.mkTest.audio());
-    } while (!(audio.state === 'running' && audio.blocks > 0) && Date.now() < deadline);
-    assert(audio.state === 'running' && audio.blocks > 0, `audio ${JSON.stringify(audio)}`);
+    } while (!(audio.ran && audio.blocks > 0) && Date.now() < deadline);
+    assert(audio.ran && audio.blocks > 0, `audio ${JSON.stringify(audio)}`);
   });
 
   await check('a set-up of two persons, one name with é', async () => {
