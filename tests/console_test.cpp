@@ -115,7 +115,7 @@ TEST(TypeAhead, HoldsFifteenKeysInOrderAndDropsTheRest) {
     // Twice round, so that the second fill wraps around the storage.
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 20; ++i) EXPECT_EQ(buffer.push(std::to_string(i)), i < 15) << i;
-        EXPECT_TRUE(buffer.full());
+        EXPECT_EQ(buffer.size(), 15u);
         EXPECT_EQ(buffer.pop(), "0");
         EXPECT_TRUE(buffer.push("x"));  // room for one again
         EXPECT_FALSE(buffer.push("y"));
