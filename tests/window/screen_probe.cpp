@@ -1,20 +1,23 @@
-// Looks at a screenshot of the game's window (an X window dump from xwd)
-// with the window's own renderer: draws the cells the screen is expected to
+// Looks at the game's window on an X server with the window's own
+// renderer: draws the cells the screen is expected to
 // show, places them as the window does and compares them pixel by pixel.
 //
-//   mk_screen_probe expect SHOT.xwd WIDTH ROW COLUMN FG BG TEXT [mono]
+//   mk_screen_probe expect WINDOW WIDTH ROW COLUMN FG BG TEXT [mono]
 //       0 when the cells from ROW, COLUMN show TEXT (UTF-8) in FG on BG on
 //       the WIDTH-column screen; a foreground 16..31 blinks and may be in
-//       either phase. 1 when they do not, 2 on a broken dump.
-//   mk_screen_probe png SHOT.xwd OUT.png
-//       The dump as a PNG, to look at.
+//       either phase. 1 when they do not, 2 when the window cannot be read.
+//   mk_screen_probe png WINDOW OUT.png
+//       The window's contents as a PNG, to look at.
+//   mk_screen_probe close WINDOW
+//       Asks the window to close, as a window manager's close button does.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "console/cp437.hpp"
 #include "vga/png.hpp"
@@ -28,11 +31,7 @@ struct Shot {
     std::vector<std::uint32_t> pixels;  // 0xFFRRGGBB
 };
 
-std::uint32_t be32(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
-int shiftOf(std::uint32_t mask) {
+int shiftOf(unsigned long mask) {
     int s = 0;
     while (mask && !(mask & 1)) {
         mask >>= 1;
@@ -41,32 +40,41 @@ int shiftOf(std::uint32_t mask) {
     return s;
 }
 
-bool readXwd(const std::string& path, Shot& shot) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), {});
-    if (data.size() < 100) return false;
-    auto field = [&](int i) { return be32(&data[static_cast<std::size_t>(i) * 4]); };
-    const std::uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5),
-                        byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
-                        redMask = field(14), greenMask = field(15), blueMask = field(16), colours = field(19);
-    if (format != 2 || bitsPerPixel != 32) return false;
-    const std::size_t image = headerSize + static_cast<std::size_t>(colours) * 12;
-    if (data.size() < image + static_cast<std::size_t>(bytesPerLine) * height) return false;
-    shot.width = static_cast<int>(width);
-    shot.height = static_cast<int>(height);
-    shot.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint8_t* p = &data[image + static_cast<std::size_t>(y) * bytesPerLine + x * 4];
-            const std::uint32_t v = byteOrder == 0 ? (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) |
-                                                         (std::uint32_t(p[1]) << 8) | p[0]
-                                                   : be32(p);
-            const std::uint32_t r = (v & redMask) >> shiftOf(redMask), g = (v & greenMask) >> shiftOf(greenMask),
-                                b = (v & blueMask) >> shiftOf(blueMask);
-            shot.pixels[static_cast<std::size_t>(y) * width + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+// The window's contents as they are on the X server now.
+bool grab(Display* display, Window window, Shot& shot) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
+    const int rs = shiftOf(image->red_mask), gs = shiftOf(image->green_mask), bs = shiftOf(image->blue_mask);
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const unsigned long v = XGetPixel(image, x, y);
+            const std::uint32_t r = static_cast<std::uint32_t>((v & image->red_mask) >> rs),
+                                g = static_cast<std::uint32_t>((v & image->green_mask) >> gs),
+                                b = static_cast<std::uint32_t>((v & image->blue_mask) >> bs);
+            shot.pixels[static_cast<std::size_t>(y) * shot.width + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     }
+    XDestroyImage(image);
     return true;
+}
+
+// Asks the window to close as a window manager's close button does.
+void askToClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
 }
 
 // The cells drawn by the renderer, at the window's scale and place,
@@ -106,25 +114,37 @@ bool cellsMatch(const Shot& shot, int width, int row, int column, const std::str
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() < 2) {
+        std::cerr << "usage: mk_screen_probe expect WINDOW WIDTH ROW COLUMN FG BG TEXT [mono]\n"
+                     "       mk_screen_probe png WINDOW OUT.png\n"
+                     "       mk_screen_probe close WINDOW\n";
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::cerr << "mk_screen_probe: no display\n";
+        return 2;
+    }
+    const Window window = static_cast<Window>(std::stoul(args[1], nullptr, 0));
     Shot shot;
-    if (args.size() == 3 && args[0] == "png") {
-        if (!readXwd(args[1], shot)) return 2;
-        return mk::vga::writePng(args[2], shot.pixels.data(), shot.width, shot.height) ? 0 : 2;
-    }
-    if ((args.size() == 8 || args.size() == 9) && args[0] == "expect") {
-        if (!readXwd(args[1], shot)) {
-            std::cerr << "mk_screen_probe: cannot read " << args[1] << "\n";
-            return 2;
+    int result = 2;
+    if (args[0] == "close" && args.size() == 2) {
+        askToClose(display, window);
+        result = 0;
+    } else if (args[0] == "png" && args.size() == 3) {
+        if (grab(display, window, shot))
+            result = mk::vga::writePng(args[2], shot.pixels.data(), shot.width, shot.height) ? 0 : 2;
+    } else if (args[0] == "expect" && (args.size() == 8 || args.size() == 9)) {
+        if (grab(display, window, shot)) {
+            const int width = std::stoi(args[2]), row = std::stoi(args[3]), column = std::stoi(args[4]),
+                      fg = std::stoi(args[5]), bg = std::stoi(args[6]);
+            const std::string text = mk::utf8ToCp437(args[7]);
+            const bool mono = args.size() == 9 && args[8] == "mono";
+            const bool match = cellsMatch(shot, width, row, column, text, fg, bg, mono, true) ||
+                               (fg >= 16 && cellsMatch(shot, width, row, column, text, fg, bg, mono, false));
+            result = match ? 0 : 1;
         }
-        const int width = std::stoi(args[2]), row = std::stoi(args[3]), column = std::stoi(args[4]),
-                  fg = std::stoi(args[5]), bg = std::stoi(args[6]);
-        const std::string text = mk::utf8ToCp437(args[7]);
-        const bool mono = args.size() == 9 && args[8] == "mono";
-        const bool match = cellsMatch(shot, width, row, column, text, fg, bg, mono, true) ||
-                           (fg >= 16 && cellsMatch(shot, width, row, column, text, fg, bg, mono, false));
-        return match ? 0 : 1;
     }
-    std::cerr << "usage: mk_screen_probe expect SHOT.xwd WIDTH ROW COLUMN FG BG TEXT [mono]\n"
-                 "       mk_screen_probe png SHOT.xwd OUT.png\n";
-    return 2;
+    XCloseDisplay(display);
+    return result;
 }
