@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "console/pc_clock.hpp"
+#include "posix/hidden_stderr.hpp"
 #include "posix/signals.hpp"
 #include "sound/tone_player.hpp"
 #include "vga/blink_clock.hpp"
@@ -98,8 +99,13 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw WindowUnavailable(std::string("kan geen venster openen: ") + SDL_GetError());
+    {
+        // The display libraries SDL tries report on standard error (Wayland
+        // without XDG_RUNTIME_DIR, say); the game says in one line itself.
+        HiddenStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw WindowUnavailable(std::string("kan geen venster openen: ") + SDL_GetError());
+    }
     videoInitialised_ = true;
     if (showsNothing(SDL_GetCurrentVideoDriver())) {
         const std::string driver = SDL_GetCurrentVideoDriver();
