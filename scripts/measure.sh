@@ -205,3 +205,7 @@ echo "benchmarks (Google Benchmark, $build/bench/molvelder_bench; median and spr
 "$build/bench/molvelder_bench" --benchmark_filter='BM_ExpertProof|BM_HeadlessMatch' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2> /dev/null |
     grep -vE '_(mean|cv) '
+
+echo
+echo "the window under Xvfb (scripts/measure-window.sh):"
+"$(dirname "$0")/measure-window.sh" "$build"

@@ -14,7 +14,7 @@
 
 #include "console/console.hpp"
 #include "posix/hidden_stderr.hpp"
-#include "terminal/signals.hpp"
+#include "posix/signals.hpp"
 #include "terminal/terminal_output.hpp"
 #include "terminal/terminal_colours.hpp"
 
