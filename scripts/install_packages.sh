@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data
-          xvfb xdotool desktop-file-utils appstream "$@")
+          xvfb xdotool desktop-file-utils appstream dpkg-dev lintian "$@")
 
 if ! command -v dpkg-query > /dev/null; then
     echo "install_packages: no dpkg here; make sure these are installed: ${packages[*]}" >&2
