@@ -255,9 +255,13 @@ void WindowConsole::handle(const SDL_Event& event) {
     }
 }
 
-void WindowConsole::handlePending() {
+void WindowConsole::handlePending(bool pump) {
+    // One pump reads what the display has sent; taking the events without
+    // pumping again spares a read of the display's connection per event.
+    if (pump) SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        handle(event);
 }
 
 void WindowConsole::sleepUntil(std::optional<Clock::time_point> deadline) {
@@ -282,7 +286,7 @@ void WindowConsole::sleepUntil(std::optional<Clock::time_point> deadline) {
         got = SDL_WaitEventTimeout(&event, timeout);
     }
     if (got) handle(event);
-    handlePending();
+    handlePending(false);  // the wait has pumped
 }
 
 Key WindowConsole::readKey() {

@@ -73,7 +73,7 @@ private:
     // happens), waking earlier for a blink or an event; handles the events.
     void sleepUntil(std::optional<Clock::time_point> deadline);
     void handle(const SDL_Event& event);
-    void handlePending();
+    void handlePending(bool pump = true);
     void toggleFullscreen();
     std::chrono::nanoseconds sinceStart() const;
 
