@@ -1,13 +1,23 @@
-// Feeds arbitrary terminal reads to the key decoder, and arbitrary bytes to
-// the UTF-8 to code page 437 conversion behind typed characters. Every key
-// must have one of the three shapes the program knows, and a key read after
-// any input must still decode as it always does.
+// Feeds arbitrary bytes to the byte-level key decoder, split into arbitrary
+// reads with arbitrary pauses between them; also arbitrary reads to the
+// curses key decoder, and arbitrary bytes to the UTF-8 to code page 437
+// conversion behind typed characters.
+//
+// Every key must have one of the shapes the program knows; whatever came
+// before, once the decoder's deadline has passed, "1" and ESC [ A must still
+// be 1 and Up; and reads that arrive at the same moment must give the same
+// keys however the bytes are split between them.
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.hpp"
+#include "terminal/key_bytes.hpp"
 #include "terminal/key_decoder.hpp"
 
 #define NCURSES_NOMACROS 1
@@ -16,14 +26,17 @@
 
 namespace {
 
-void checkShape(const mk::Key& k) {
-    if (k.size() > 2) __builtin_trap();
+using namespace std::chrono_literals;
+using Time = mk::KeyByteDecoder::TimePoint;
+
+void checkShape(const mk::Key& k, bool unmappedAllowed) {
+    if (k.empty() || k.size() > 2) __builtin_trap();
     if (k.size() == 2) {
         const auto scan = static_cast<unsigned char>(k[1]);
         if (k[0] != '\0') __builtin_trap();
         const bool known = (scan >= 59 && scan <= 68) || scan == 71 || scan == 72 || scan == 73 ||
                            scan == 75 || scan == 77 || scan == 79 || scan == 80 || scan == 81 ||
-                           scan == 82 || scan == 83;
+                           scan == 82 || scan == 83 || (unmappedAllowed && k == mk::kUnmappedCharacter);
         if (!known) __builtin_trap();
     }
     if (k.size() == 1 && k[0] == '\0') __builtin_trap();
@@ -36,14 +49,81 @@ void checkStillDecodes() {
     if (mk::decodeTerminalInput({false, 'J'}) != "J") __builtin_trap();
 }
 
+// Sequences a terminal description might list, some of them clashing with
+// the built-in ones (FreeBSD's console sends ESC [ M for F1).
+std::vector<std::pair<std::string, mk::Key>> listedSequences() {
+    return {{"\x1bOA", mk::keys::up},     {"\x1b[1~", mk::keys::home}, {"\x1b[M", mk::keys::f1},
+            {"\x1b[I", mk::keys::pageUp}, {"\x7f", mk::keys::backspace},
+            {"\x1b[2~", mk::keys::insert}, {"\x1b[2~x", mk::keys::f10}};
+}
+
+// The byte decoder. The input is a series of reads, each a header byte (low
+// four bits: its length; high four bits: the pause before it) and its bytes.
+void fuzzByteDecoder(const std::uint8_t* data, std::size_t size) {
+    const bool listed = size > 0 && (data[0] & 0x80) != 0;
+    mk::KeyByteDecoder timed(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
+    mk::KeyByteDecoder oneRead(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
+    mk::KeyByteDecoder sameMoment(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
+    const Time start = Time{} + 1000s;
+    Time now = start;
+    std::vector<mk::Key> keys, whole, split;
+    std::string all;
+
+    std::size_t i = size > 0 ? 1 : 0;
+    while (i < size) {
+        const std::uint8_t header = data[i++];
+        const std::size_t length = std::min<std::size_t>(header & 0x0F, size - i);
+        // Pauses from none to well past the paste idle time, most of them
+        // around the escape delay.
+        static constexpr int pauseMs[16] = {0, 0, 1, 5, 10, 20, 24, 25, 26, 30, 50, 100, 249, 250, 251, 1000};
+        now += std::chrono::milliseconds(pauseMs[header >> 4]);
+        // Sometimes the caller wakes at each deadline before the read comes.
+        if (header & 0x10)
+            while (auto when = timed.deadline()) {
+                if (*when > now) break;
+                timed.expire(*when, keys);
+            }
+        const std::string read(reinterpret_cast<const char*>(data + i), length);
+        i += length;
+        timed.feed(read, now, keys);
+        sameMoment.feed(read, start, split);
+        all += read;
+        if (auto when = timed.deadline(); when && *when <= now) __builtin_trap();
+    }
+    for (const mk::Key& k : keys) checkShape(k, true);
+
+    // However the bytes are split, reads at one moment give the same keys.
+    oneRead.feed(all, start, whole);
+    if (whole != split) __builtin_trap();
+    if (oneRead.deadline() != sameMoment.deadline()) __builtin_trap();
+
+    // Once every deadline has passed, plain keys are themselves again.
+    int rounds = 0;
+    while (auto when = timed.deadline()) {
+        timed.expire(*when, keys);
+        now = std::max(now, *when);
+        if (++rounds > 8) __builtin_trap();
+    }
+    for (const mk::Key& k : keys) checkShape(k, true);
+    keys.clear();
+    timed.feed("1", now + 1s, keys);
+    if (keys != std::vector<mk::Key>{"1"}) __builtin_trap();
+    timed.feed("\x1b[A", now + 2s, keys);
+    if (keys != std::vector<mk::Key>{"1", mk::keys::up}) __builtin_trap();
+    if (timed.deadline()) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Reads: five bytes each, a flag and a 32-bit value.
+    fuzzByteDecoder(data, size);
+
+    // Curses reads: five bytes each, a flag and a 32-bit value.
     for (std::size_t i = 0; i + 5 <= size; i += 5) {
         std::uint32_t value;
         std::memcpy(&value, data + i + 1, 4);
-        checkShape(mk::decodeTerminalInput({(data[i] & 1) != 0, value}));
+        const mk::Key k = mk::decodeTerminalInput({(data[i] & 1) != 0, value});
+        if (!k.empty()) checkShape(k, false);
     }
     checkStillDecodes();
 

@@ -12,7 +12,8 @@ cmake --build build-fuzz -j"$(nproc)" --target fuzz_program fuzz_key_decoder >/d
 mkdir -p build-fuzz/corpus/program build-fuzz/corpus/key_decoder
 status=0
 echo "== key decoder: $decoder_runs inputs"
-./build-fuzz/fuzz/fuzz_key_decoder -runs="$decoder_runs" -max_len=64 build-fuzz/corpus/key_decoder 2>&1 |
+./build-fuzz/fuzz/fuzz_key_decoder -runs="$decoder_runs" -max_len=64 -dict=fuzz/key_decoder.dict \
+  build-fuzz/corpus/key_decoder 2>&1 |
   grep -E "^(#[0-9]+\s+DONE|Done|==|SUMMARY)" || status=1
 echo "   corpus: $(ls build-fuzz/corpus/key_decoder | wc -l) files"
 echo "== whole program: $program_seconds s"

@@ -3,15 +3,21 @@
 # 25, xterm-256color) and runs the benchmarks:
 #   - the time from start to the first full screen (the main menu on the
 #     title screen);
-#   - processor time, wake-ups and bytes sent to the terminal over 10 s idle
-#     at the main menu;
+#   - what the first full screen sends to the terminal, and how much of it is
+#     needed (characters, cursor movements, colour changes that change how
+#     the next character looks: scripts/lib/terminal_traffic.pl);
+#   - processor time, wake-ups (every thread) and bytes sent to the terminal
+#     over 10 s idle at the main menu and in the name field;
 #   - the same over 10 s while a person is to move and the frame blinks on
-#     the 40-column colour screen;
+#     the 40-column colour screen, with the bytes of one blink cycle against
+#     the bytes needed;
 #   - how many writes carry those bytes (when strace is there);
 #   - the Google Benchmarks: the exhaustive proof of "Experts" and a headless
 #     100-round match of two computer players.
 # Usage: scripts/measure.sh [build directory]   (default: build; built when
 # the programs are missing). MEASURE_SECONDS changes the 10 s periods.
+# The game's sound goes to SDL's null device (SDL_AUDIODRIVER=dummy), which
+# stands in for a sound card; MEASURE_AUDIO names another driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -22,6 +28,8 @@ fi
 build=$(cd "$build" && pwd)
 binary=$build/molvelderskampioentje
 seconds=${MEASURE_SECONDS:-10}
+audio=${MEASURE_AUDIO:-dummy}
+traffic() { perl "$PWD/scripts/lib/terminal_traffic.pl"; }
 
 socket="mk-measure-$$-$RANDOM"
 work=$(mktemp -d)
@@ -60,10 +68,12 @@ start_game() {
     stop_tmux
     tm start-server \; set -g status off \; set -g escape-time 10 \; \
         new-session -d -s m -x 80 -y 25 \
-        "exec env TERM=xterm-256color sh -c 'read -r line; exec \"\$0\"' '$binary'"
+        "exec env TERM=xterm-256color SDL_AUDIODRIVER='$audio' sh -c 'read -r line; exec \"\$0\"' '$binary'"
     pid=$(tm display -p -t m '#{pane_pid}')
     sleep 0.2 # the shell reaches its read
     local start
+    : > "$work/first.out"
+    tm pipe-pane -t m "cat >> '$work/first.out'"
     start=$(now_ns)
     tm send-keys -t m Enter
     # The screen is full once the menu and the maker's notice on row 24 show.
@@ -73,6 +83,8 @@ start_game() {
         sleep 0.001
     done
     first_screen_ms=$((($(now_ns) - start) / 1000000))
+    sleep 0.3
+    tm pipe-pane -t m
 }
 
 # The time to the first screen varies from start to start: the median and
@@ -142,6 +154,11 @@ measure_period() {
 
 echo "time from start to the first full screen: ${times[starts / 2]} ms" \
     "(median of $starts starts; ${times[0]} to ${times[starts - 1]} ms)"
+read -r total needed chars moves colours overhead < <(traffic < "$work/first.out")
+echo "the first full screen sends $total bytes; needed $needed" \
+    "($chars characters, $moves cursor movements, $colours colour changes; $overhead more)"
+# The sound device closes a second after the last tone.
+sleep 2
 measure_period "idle at the main menu" menu
 
 # Into a match of two persons; Anna is to move and the frame blinks.
@@ -149,6 +166,8 @@ tm send-keys -t m 1
 wait_for "the player set-up" 10 shows "Speler 1: ............... COMPUTER? (J/N)"
 tm send-keys -t m n
 wait_for "the name field" 10 shows "Speler 1: Wat is Uw naam?"
+sleep 2
+measure_period "idle in the name field" name
 tm send-keys -t m -l Anna
 tm send-keys -t m Enter
 wait_for "player 2's question" 10 shows "Speler 2: ............... COMPUTER? (J/N)"
@@ -163,10 +182,14 @@ measure_period "a person to move, the frame blinking (40 columns, colour)" blink
 # One blink cycle is three clock ticks (18.2 per second): the frame (12
 # cells) drawn and the player's symbol blanked, the symbol back, the frame
 # erased.
-awk -v b="$period_bytes" -v ns="$period_ns" 'BEGIN {
+read -r total needed chars moves colours overhead < <(traffic < "$work/blink.out")
+awk -v b="$period_bytes" -v ns="$period_ns" -v total="$total" -v needed="$needed" 'BEGIN {
     cycles = 18.20648 / 3
     printf "  per blink cycle  %.0f bytes (%.2f cycles per second; 26 cells change in each)\n",
-        b / (ns / 1e9) / cycles, cycles }'
+        b / (ns / 1e9) / cycles, cycles
+    if (needed > 0)
+        printf "  needed           %.0f bytes per cycle; sent %.2f times that\n",
+            needed / (ns / 1e9) / cycles, total / needed }'
 # How many writes those bytes take, where strace may watch the game.
 if command -v strace > /dev/null; then
     timeout 3 strace -qq -e trace=write -o "$work/writes" -p "$pid" 2> /dev/null || true
@@ -182,3 +205,7 @@ echo "benchmarks (Google Benchmark, $build/bench/molvelder_bench; median and spr
 "$build/bench/molvelder_bench" --benchmark_filter='BM_ExpertProof|BM_HeadlessMatch' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2> /dev/null |
     grep -vE '_(mean|cv) '
+
+echo
+echo "the window under Xvfb (scripts/measure-window.sh):"
+"$(dirname "$0")/measure-window.sh" "$build"

@@ -1,37 +1,28 @@
-// MOLVELDERSKAMPIOENTJE on a terminal: the console, the random source and the
-// game, wired together.
+// MOLVELDERSKAMPIOENTJE: the command line, a console (the terminal or a
+// window), the random source and the game, wired together.
 #include <unistd.h>
 
 #include <cstdio>
-#include <exception>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
+#include "launch/launch_options.hpp"
 #include "game/game_state.hpp"
 #include "shell/shell.hpp"
 #include "terminal/terminal_console.hpp"
+#include "window/window_console.hpp"
 
-int main() {
-    if (!isatty(STDIN_FILENO)) {
-        std::fputs("molvelderskampioentje: de invoer is geen terminal; start het spel in een "
-                   "terminalvenster\n",
-                   stderr);
-        return 1;
-    }
-    if (!isatty(STDOUT_FILENO)) {
-        std::fputs("molvelderskampioentje: de uitvoer is geen terminal; start het spel zonder "
-                   "de uitvoer om te leiden\n",
-                   stderr);
-        return 1;
-    }
-    std::unique_ptr<mk::TerminalConsole> console;
-    try {
-        console = std::make_unique<mk::TerminalConsole>();
-    } catch (const mk::TerminalUnavailable& e) {
-        std::fprintf(stderr, "molvelderskampioentje: %s\n", e.what());
-        return 1;
-    }
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+int play(mk::Console& console) {
     mk::SeededRandom random;
-    mk::Game game(*console, random);
+    mk::Game game(console, random);
     int status = 0;
     try {
         mk::startUp(game);
@@ -40,7 +31,50 @@ int main() {
     } catch (const mk::ProgramTerminated& end) {
         status = end.status;
     }
-    console->endOfProgram();
-    console->restoreTerminal();
+    console.endOfProgram();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const mk::LaunchChoice choice = mk::chooseLaunch(
+        args, {isatty(STDIN_FILENO) == 1, isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")});
+    using Action = mk::LaunchChoice::Action;
+    switch (choice.action) {
+    case Action::help: std::fputs(mk::usageText().c_str(), stdout); return 0;
+    case Action::version: std::fputs(mk::versionText().c_str(), stdout); return 0;
+    case Action::usageError:
+        std::fprintf(stderr, "molvelderskampioentje: onbekende optie: %s\n%s", choice.badOption.c_str(),
+                     mk::usageText().c_str());
+        return 2;
+    case Action::play: break;
+    }
+    if (choice.frontEnd == mk::FrontEnd::none ||
+        (choice.frontEnd == mk::FrontEnd::terminal && !isatty(STDIN_FILENO))) {
+        std::fputs("molvelderskampioentje: de invoer is geen terminal; start het spel in een "
+                   "terminalvenster\n",
+                   stderr);
+        return 1;
+    }
+    if (choice.frontEnd == mk::FrontEnd::terminal && !isatty(STDOUT_FILENO)) {
+        std::fputs("molvelderskampioentje: de uitvoer is geen terminal; start het spel zonder "
+                   "de uitvoer om te leiden\n",
+                   stderr);
+        return 1;
+    }
+    try {
+        if (choice.frontEnd == mk::FrontEnd::window) {
+            mk::WindowConsole console(isSet("NO_COLOR"), "molvelderskampioentje");
+            return play(console);
+        }
+        mk::TerminalConsole console;
+        const int status = play(console);
+        console.restoreTerminal();
+        return status;
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "molvelderskampioentje: %s\n", e.what());
+        return 1;
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.hpp"
+#include "console/type_ahead.hpp"
 #include "game/text.hpp"
 #include "headless/headless_console.hpp"
 #include "support/test_game.hpp"
@@ -108,6 +109,44 @@ TEST(HeadlessKeys, ArriveAtTheirTicksAndPollsSleepOneTick) {
     EXPECT_EQ(con.pollKey(), "a");
     EXPECT_EQ(con.pollKey(), "b");
     EXPECT_EQ(con.now(), 3);
+}
+
+TEST(TypeAhead, HoldsFifteenKeysInOrderAndDropsTheRest) {
+    TypeAhead buffer;
+    // Twice round, so that the second fill wraps around the storage.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(buffer.push(std::to_string(i)), i < 15) << i;
+        EXPECT_EQ(buffer.size(), 15u);
+        EXPECT_EQ(buffer.pop(), "0");
+        EXPECT_TRUE(buffer.push("x"));  // room for one again
+        EXPECT_FALSE(buffer.push("y"));
+        for (int i = 1; i < 15; ++i) EXPECT_EQ(buffer.pop(), std::to_string(i));
+        EXPECT_EQ(buffer.pop(), "x");
+        EXPECT_EQ(buffer.pop(), "");
+        EXPECT_TRUE(buffer.empty());
+        buffer.push("z");
+        buffer.clear();
+        EXPECT_EQ(buffer.size(), 0u);
+    }
+}
+
+TEST(HeadlessKeys, ABacklogBeyondTheKeyboardBufferIsLost) {
+    HeadlessConsole con;
+    // Forty keys typed at tick 5 while the program is busy until tick 10.
+    std::vector<Key> typed;
+    for (int i = 0; i < 40; ++i) typed.push_back(std::string(1, static_cast<char>('A' + i)));
+    con.keysAt(5, typed);
+    con.keyAt(12, "!");
+    con.waitTicks(10);
+    EXPECT_EQ(con.keysLost(), 25u);
+    EXPECT_EQ(con.keysLeft(), 16u);
+    std::string read;
+    for (Key k = con.readKey(); !k.empty(); k = con.readKey()) read += k;
+    EXPECT_EQ(read, "ABCDEFGHIJKLMNO");
+    // With room again, a later key is kept.
+    EXPECT_EQ(con.pollKey(), "");
+    EXPECT_EQ(con.pollKey(), "!");
+    EXPECT_EQ(con.keysLost(), 25u);
 }
 
 TEST(HeadlessKeys, PollWithNothingLeftEndsTheTest) {

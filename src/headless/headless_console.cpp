@@ -24,14 +24,18 @@ void HeadlessConsole::type(std::string_view text) {
     for (char c : text) keyAt(now_, Key(1, c));
 }
 
-Key HeadlessConsole::readKey() {
-    if (!script_.empty() && script_.front().tick <= now_) {
-        Key k = std::move(script_.front().key);
+void HeadlessConsole::admitArrivedKeys() {
+    while (!script_.empty() && script_.front().tick <= now_) {
+        if (!buffer_.push(script_.front().key)) ++keysLost_;
         script_.pop_front();
-        idleSince_ = now_;
-        return k;
     }
-    return {};
+}
+
+Key HeadlessConsole::readKey() {
+    admitArrivedKeys();
+    Key k = buffer_.pop();
+    if (!k.empty()) idleSince_ = now_;
+    return k;
 }
 
 Key HeadlessConsole::pollKey() {
@@ -50,10 +54,11 @@ void HeadlessConsole::waitTicks(long ticks) {
 void HeadlessConsole::advanceTo(long tick) {
     if (tick > timeLimit_)
         throw OutOfInput("virtual clock passed its limit of " + std::to_string(timeLimit_));
-    if (script_.empty() && tick - idleSince_ > idleLimit_)
+    if (script_.empty() && buffer_.empty() && tick - idleSince_ > idleLimit_)
         throw OutOfInput("still running " + std::to_string(idleLimit_) +
                          " ticks after the key script ended, at tick " + std::to_string(tick));
     now_ = tick;
+    admitArrivedKeys();
     if (tickHook_) tickHook_(*this);
 }
 

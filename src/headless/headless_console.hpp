@@ -1,6 +1,9 @@
 // A console without a terminal, for tests: the same display memory, a
 // virtual clock (a pause advances time at once), keys scripted to arrive at
 // given ticks, and a record of every tone with the tick it was queued at.
+// Scripted keys go through a keyboard buffer of 15 keys, as typed keys do
+// on the PC: a key enters it when its tick has come, and one arriving while
+// the buffer is full is lost.
 #pragma once
 
 #include <deque>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/type_ahead.hpp"
 
 namespace mk {
 
@@ -31,7 +35,8 @@ public:
 
     // ---- the key script ----
     // Adds a key that arrives at `tick` (keys arriving at the same tick keep
-    // their order). A key is waiting once the clock has reached its tick.
+    // their order). Once the clock has reached its tick the key enters the
+    // keyboard buffer, or is lost when 15 keys are already waiting there.
     void keyAt(long tick, const Key& key);
     // Adds keys that arrive one after another, `gap` ticks apart, the first
     // at `tick` (default: now).
@@ -40,7 +45,11 @@ public:
     void type(std::string_view text);
     // Keys that arrive now.
     void press(const std::vector<Key>& keys) { keysAt(now_, keys); }
-    std::size_t keysLeft() const { return script_.size(); }
+    // Keys not yet read: those still to arrive and those waiting in the
+    // buffer.
+    std::size_t keysLeft() const { return script_.size() + buffer_.size(); }
+    // Keys lost because they arrived when the buffer was full.
+    std::size_t keysLost() const { return keysLost_; }
 
     // Once the script is used up, the clock may run on for `ticks` ticks
     // (default 100000, about 90 minutes); past that OutOfInput is thrown.
@@ -67,12 +76,16 @@ protected:
 
 private:
     void advanceTo(long tick);
+    // Moves the scripted keys whose tick has come into the buffer.
+    void admitArrivedKeys();
 
     struct Scripted {
         long tick;
         Key key;
     };
     std::deque<Scripted> script_;
+    TypeAhead buffer_;
+    std::size_t keysLost_ = 0;
     std::vector<ToneRecord> tones_;
     std::deque<double> toneEnds_;  // end times of tones still in the queue
     double lastToneEnd_ = 0;

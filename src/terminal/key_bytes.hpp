@@ -37,9 +37,10 @@
 //     F11 and up, SGR mouse reports, focus reports, rxvt's ESC [ 11 ^,
 //     ESC [ 2 $ and ESC [ 2 @), the X10 mouse report ESC [ M and its three
 //     bytes, unlisted SS3 sequences (rxvt's ESC O a), and ESC followed by any
-//     other byte (Alt+letter, Alt+digit, Alt+Enter). ESC ESC is Escape for
-//     the first and a fresh start for the second. A control byte or a
-//     non-ASCII byte inside a sequence ends it there and is read afresh.
+//     other byte (Alt+letter, Alt+digit, Alt+Enter, Alt+é). ESC ESC is Escape
+//     for the first and a fresh start for the second. A control byte or a
+//     non-ASCII byte inside a CSI or SS3 sequence ends it there and is read
+//     afresh.
 //   - Bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~): the text arrives as
 //     typed keys, a line end (CR, LF or CR LF) as one Enter, control bytes as
 //     the keys they are; escape sequences inside it give nothing, ESC is never

@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#define NCURSES_NOMACROS 1
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 
 namespace mk {
 namespace {
@@ -56,12 +53,12 @@ std::vector<std::string> sizeNoticeLines(int columns, int rows) {
     return lines;
 }
 
-ScreenRenderer::ScreenRenderer(ColourDepth depth, bool canHideCursor)
-    : depth_(depth), canHideCursor_(canHideCursor) {}
+ScreenRenderer::ScreenRenderer(TerminalOutput& output, ColourDepth depth, bool canHideCursor)
+    : out_(output), depth_(depth), canHideCursor_(canHideCursor) {}
 
 void ScreenRenderer::invalidate() {
     shown_.width = 0;
-    shownCursor_ = -1;
+    out_.forget();
 }
 
 std::optional<std::chrono::nanoseconds> ScreenRenderer::nextChange(
@@ -70,101 +67,108 @@ std::optional<std::chrono::nanoseconds> ScreenRenderer::nextChange(
     return (sinceStart / kBlinkPhase + 1) * kBlinkPhase;
 }
 
-void ScreenRenderer::draw(const CellDraw& d) {
-    attr_t attrs = A_NORMAL;
-    if (d.look.bold) attrs |= A_BOLD;
-    if (d.look.reverse) attrs |= A_REVERSE;
-    const short pair = depth_ == ColourDepth::monochrome
-                           ? 0
-                           : pairs_.pairFor(d.look.foreground, d.look.background);
-    for (int k = 0; k < d.look.width; ++k) {
-        wchar_t text[2] = {static_cast<wchar_t>(d.look.glyphs[k]), L'\0'};
-        cchar_t cell;
-        setcchar(&cell, text, attrs, pair, nullptr);
-        mvwadd_wch(stdscr, d.row, d.column + k, &cell);
+void ScreenRenderer::draw(const std::vector<CellDraw>& draws) {
+    // Terminal columns one by one, so that runs of one character in one
+    // look (a row of shades, a line, blanks) go out together.
+    struct Column {
+        int row, column;
+        char32_t glyph;
+        const CellLook* look;
+    };
+    std::vector<Column> columns;
+    columns.reserve(draws.size() * 2);
+    for (const CellDraw& d : draws)
+        for (int k = 0; k < d.look.width; ++k)
+            columns.push_back({d.row, d.column + k, d.look.glyphs[k], &d.look});
+    auto sameLook = [](const CellLook& a, const CellLook& b) {
+        if (showsOnlyBackground(a) && showsOnlyBackground(b))
+            return a.background == b.background && a.reverse == b.reverse;
+        return a == b;
+    };
+    for (std::size_t i = 0; i < columns.size();) {
+        std::size_t j = i + 1;
+        while (j < columns.size() && columns[j].row == columns[i].row &&
+               columns[j].column == columns[j - 1].column + 1 &&
+               columns[j].glyph == columns[i].glyph && sameLook(*columns[j].look, *columns[i].look))
+            ++j;
+        const Column& first = columns[i];
+        int count = static_cast<int>(j - i);
+        const int end = first.column + count;  // one after the run
+        // Where writing the bottom right cell would scroll the screen, it
+        // is left as the clearing made it.
+        if (first.row == kRows - 1 && end == kScreenColumns && out_.capabilities().lastCellScrolls)
+            --count;
+        if (count > 0) {
+            out_.moveTo(first.row, first.column);
+            out_.setLook(*first.look);
+            out_.put(first.glyph, count, end == kScreenColumns);
+        }
+        i = j;
     }
 }
 
-void ScreenRenderer::parkCursor() {
-    leaveok(stdscr, FALSE);
-    wmove(stdscr, LINES - 1, COLS - 1);
-}
-
-void ScreenRenderer::drawNotice() {
-    wattrset(stdscr, A_NORMAL);
-    werase(stdscr);
-    const std::vector<std::string> lines = sizeNoticeLines(COLS, LINES);
-    const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-    for (int i = 0; i < static_cast<int>(lines.size()) && top + i < LINES; ++i) {
-        const int left = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
-        mvwaddnstr(stdscr, top + i, left, lines[i].c_str(), COLS - left);
+void ScreenRenderer::drawNotice(int rows, int columns) {
+    out_.plainLook();
+    out_.clearScreen();
+    const std::vector<std::string> lines = sizeNoticeLines(columns, rows);
+    const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
+    for (int i = 0; i < static_cast<int>(lines.size()) && top + i < rows; ++i) {
+        const int left = std::max(0, (columns - static_cast<int>(lines[i].size())) / 2);
+        out_.moveTo(top + i, left);
+        out_.text(lines[i]);
     }
-    curs_set(0);
-    if (canHideCursor_)
-        leaveok(stdscr, TRUE);
-    else
-        parkCursor();
-    shownCursor_ = -1;
-    clearok(curscr, TRUE);
-    wnoutrefresh(stdscr);
-    doupdate();
+    out_.cursorVisible(false);
+    if (!canHideCursor_) out_.moveTo(rows - 1, 0);
     noticeShown_ = true;
-    noticeRows_ = LINES;
-    noticeColumns_ = COLS;
+    noticeRows_ = rows;
+    noticeColumns_ = columns;
 }
 
-void ScreenRenderer::present(const Console& console, std::chrono::nanoseconds sinceStart) {
-    if (LINES < kRows || COLS < kScreenColumns) {
-        if (!noticeShown_ || shown_.width == 0 || noticeRows_ != LINES || noticeColumns_ != COLS)
-            drawNotice();
+bool ScreenRenderer::present(const Console& console, int rows, int columns,
+                             std::chrono::nanoseconds sinceStart) {
+    if (rows < kRows || columns < kScreenColumns) {
+        if (!noticeShown_ || shown_.width == 0 || noticeRows_ != rows || noticeColumns_ != columns)
+            drawNotice(rows, columns);
         shown_.width = -1;  // the game's screen is gone
         blinkingCells_ = false;
-        return;
+        return out_.flush();
     }
     noticeShown_ = false;
     const int w = console.width();
     const bool blinkOn = blinkVisible(sinceStart);
     const bool doubleWidth = w == 40;
-    const int cursorState = console.cursorVisible() ? 1 : 0;
-    const int cursorRow = console.cursorRow() - 1;
-    const int cursorColumn = (std::min(console.cursorColumn(), w) - 1) * (doubleWidth ? 2 : 1);
-    const bool fresh = shown_.width != w;
-
+    if (shown_.width != w) {
+        // Afresh: everything is drawn over a cleared screen.
+        out_.plainLook();
+        out_.clearScreen();
+    }
     const std::vector<CellDraw> draws =
         planScreenUpdate(console.memory(), w, depth_, blinkOn, shown_);
-    bool changed = !draws.empty();
-    if (fresh) {
-        wattrset(stdscr, A_NORMAL);
-        werase(stdscr);
-        clearok(curscr, TRUE);
-        changed = true;
-    }
-    for (const CellDraw& d : draws) draw(d);
-    shown_.cells = console.memory();
-    shown_.width = w;
-    shown_.blinkOn = blinkOn;
-    blinkingCells_ = hasBlinkingCells(console.memory(), w);
-
-    if (cursorState != shownCursor_) {
-        curs_set(cursorState);
-        if (cursorState || canHideCursor_) leaveok(stdscr, cursorState ? FALSE : TRUE);
-        shownCursor_ = cursorState;
-        changed = true;
-    }
-    if (cursorState) {
-        if (changed || cursorRow != cursorRow_ || cursorColumn != cursorColumn_) {
-            wmove(stdscr, cursorRow, cursorColumn);
-            cursorRow_ = cursorRow;
-            cursorColumn_ = cursorColumn;
-            changed = true;
-        }
-    } else if (changed && !canHideCursor_) {
-        parkCursor();
-    }
+    const bool changed = !draws.empty();
     if (changed) {
-        wnoutrefresh(stdscr);
-        doupdate();
+        // While drawing the cursor stays out of sight.
+        out_.cursorVisible(false);
+        draw(draws);
+        shown_.cells = console.memory();
+        shown_.width = w;
+        shown_.blinkOn = blinkOn;
+        blinkingCells_ = hasBlinkingCells(console.memory(), w);
+    } else {
+        shown_.blinkOn = blinkOn;
     }
+
+    if (console.cursorVisible()) {
+        const int row = console.cursorRow() - 1;
+        const int column = (std::min(console.cursorColumn(), w) - 1) * (doubleWidth ? 2 : 1);
+        out_.moveTo(row, column);
+        out_.cursorVisible(true);
+    } else {
+        out_.cursorVisible(false);
+        // A terminal that cannot hide the cursor has it rest in the bottom
+        // right corner, where it disturbs least.
+        if (!canHideCursor_) out_.moveTo(kRows - 1, kScreenColumns - 1);
+    }
+    return out_.flush();
 }
 
 }  // namespace mk

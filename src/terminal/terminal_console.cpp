@@ -21,7 +21,8 @@ TerminalConsole::TerminalConsole() : TerminalConsole(std::make_unique<TerminalSe
 TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> session)
     : Console(session->depth() == ColourDepth::monochrome),
       session_(std::move(session)),
-      screen_(std::make_unique<ScreenRenderer>(session_->depth(), session_->canHideCursor())),
+      screen_(std::make_unique<ScreenRenderer>(session_->output(), session_->depth(),
+                                               session_->canHideCursor())),
       keyboard_(std::make_unique<TerminalKeyboard>(STDIN_FILENO, session_->listedKeys())),
       origin_(Clock::now()) {
     tones_ = makeTonePlayer();
@@ -84,8 +85,9 @@ void TerminalConsole::service() {
 }
 
 void TerminalConsole::present() {
-    if (!session_->active()) return;
-    screen_->present(*this, sinceStart());
+    if (!session_->active() || terminalGone_) return;
+    if (!screen_->present(*this, session_->rows(), session_->columns(), sinceStart()))
+        terminalGone_ = true;
 }
 
 bool TerminalConsole::sleepUntil(std::optional<Clock::time_point> deadline) {

@@ -41,8 +41,4 @@ void TerminalKeyboard::expire() {
     store(keys);
 }
 
-void TerminalKeyboard::clear() {
-    buffer_.clear();
-}
-
 }  // namespace mk

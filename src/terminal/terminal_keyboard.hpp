@@ -33,8 +33,6 @@ public:
 
     Key take() { return buffer_.pop(); }
     bool waiting() const { return !buffer_.empty(); }
-    // Throws away the waiting keys and whatever the decoder holds.
-    void clear();
     // Forgets a sequence half-read when the program was stopped.
     void reset() { decoder_.reset(); }
 

@@ -1,19 +1,17 @@
 #include "terminal/terminal_session.hpp"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "terminal/key_decoder.hpp"
 #include "terminal/terminal_console.hpp"
-#include "terminal/terminfo_probe.hpp"
+#include "terminal/terminfo.hpp"
 
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1
@@ -21,24 +19,6 @@
 
 namespace mk {
 namespace {
-
-// The capability's text without its delay padding ("$<5>").
-std::string capability(const char* name) {
-    const char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-    std::string out;
-    for (const char* p = s; *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* close = std::strchr(p, '>');
-            if (close) {
-                p = close;
-                continue;
-            }
-        }
-        out += *p;
-    }
-    return out;
-}
 
 bool hasUtf8Codeset() {
     const char* codeset = nl_langinfo(CODESET);
@@ -74,7 +54,7 @@ std::vector<std::pair<std::string, Key>> keysOfDescription() {
     };
     std::vector<std::pair<std::string, Key>> keys;
     for (const ListedKey& k : listed) {
-        const std::string sequence = capability(k.capability);
+        const std::string sequence = terminfo::text(k.capability);
         // Single bytes (a Backspace of ^H or DEL) are plain characters.
         if (sequence.size() < 2 || sequence[0] != '\x1b') continue;
         Key key = decodeTerminalInput({true, static_cast<std::uint32_t>(k.code)});
@@ -83,33 +63,22 @@ std::vector<std::pair<std::string, Key>> keysOfDescription() {
     return keys;
 }
 
-// What puts the terminal back in its ordinary state: attributes, colours,
-// cursor, keypad mode and the screen it had before.
-std::string resetSequence() {
-    return capability("sgr0") + capability("op") + capability("cnorm") + capability("rmkx") +
-           capability("rmcup");
-}
-
 }  // namespace
 
-// ------------------------------------------------------------ the library
+TerminalSession::Description::~Description() {
+    if (loaded) terminfo::unload();
+}
 
-struct TerminalSession::Screen {
-    SCREEN* screen = nullptr;
-    ~Screen() {
-        if (!screen) return;
-        endwin();
-        delscreen(screen);
-    }
-};
+TerminalSession::SavedModes::~SavedModes() {
+    if (!saved) return;
+    // Keys typed but not read would otherwise go to the shell.
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
 
 TerminalSession::TerminalSession() {
     chooseUtf8Locale();
-    haveSavedModes_ = tcgetattr(STDIN_FILENO, &savedModes_) == 0;
-    // The size comes from the terminal; a LINES or COLUMNS left in the
-    // environment by a shell would otherwise win until the first resize.
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
+    savedModes_.saved = tcgetattr(STDIN_FILENO, &savedModes_.modes) == 0;
 
     // An unknown terminal type falls back to a basic one; a known type that
     // cannot move the cursor (dumb, a printing terminal) cannot show the
@@ -118,57 +87,67 @@ TerminalSession::TerminalSession() {
     if (const char* term = std::getenv("TERM"); term && *term) names.emplace_back(term);
     for (const char* basic : {"xterm", "vt100"})
         if (std::find(names.begin(), names.end(), basic) == names.end()) names.emplace_back(basic);
-    screen_ = std::make_unique<Screen>();
     for (const std::string& name : names) {
-        if (!terminalTypeKnown(name.c_str(), STDOUT_FILENO)) continue;
-        SCREEN* screen = newterm(name.c_str(), stdout, stdin);
-        if (!screen) continue;
-        set_term(screen);
-        screen_->screen = screen;
-        break;
+        if (terminfo::load(name.c_str(), STDOUT_FILENO)) {
+            description_.loaded = true;
+            break;
+        }
     }
-    if (!screen_->screen || capability("cup").empty())
+    if (description_.loaded) caps_ = TerminalCapabilities::fromTerminfo();
+    if (!description_.loaded || caps_.cup.empty() || caps_.clear.empty())
         throw TerminalUnavailable("dit terminaltype kan het scherm niet tekenen");
-
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);  // the cursor keys and the keypad in application mode
-    leaveok(stdscr, TRUE);
-    canHideCursor_ = curs_set(0) != ERR;
-    // Ctrl+S and Ctrl+Q are keys, not flow control, while the game runs.
-    struct termios modes {};
-    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-        def_prog_mode();
-    }
+    canHideCursor_ = !caps_.civis.empty();
     listedKeys_ = keysOfDescription();
-    // Until it has once given the terminal back and taken it again, the
-    // library flushes its output after every cursor movement: one screen
-    // update would reach the terminal as a handful of small writes (every
-    // blink of the frame about five). Giving it back now, before anything
-    // is drawn, puts it in its running state; the first update takes the
-    // terminal again, and from then on each update goes out in one write.
-    endwin();
 
     const char* noColour = std::getenv("NO_COLOR");
     const bool colourRefused = noColour && *noColour;
-    if (!colourRefused && has_colors()) {
-        start_color();
-        // Pair 0 is the terminal's own colours: the library's reset after
-        // each update is then the short one, and the screen left behind on
-        // closing is in the terminal's colours.
-        use_default_colors();
-    }
-    depth_ = colourRefused || !has_colors() ? ColourDepth::monochrome
-                                            : chooseColourDepth(COLORS, COLOR_PAIRS, false);
+    depth_ = colourRefused || !caps_.hasColour
+                 ? ColourDepth::monochrome
+                 : chooseColourDepth(caps_.colours, caps_.pairs, false);
+    output_ = std::make_unique<TerminalOutput>(STDOUT_FILENO, caps_, depth_);
+    // The size comes from the terminal itself, never from a LINES or
+    // COLUMNS that a shell left in the environment.
+    updateSize();
 
-    // The way back for the crash handlers.
-    armCrashRestore(STDOUT_FILENO, STDIN_FILENO, resetSequence(),
-                    haveSavedModes_ ? &savedModes_ : nullptr, hiddenStderr_.saved());
+    enterGameModes();
     active_ = true;
+}
+
+void TerminalSession::enterGameModes() {
+    if (savedModes_.saved) {
+        // Keys one by one without echo, Enter as CR, Ctrl+S and Ctrl+Q as
+        // keys rather than flow control; Ctrl+C and Ctrl+Z stay signals.
+        struct termios modes = savedModes_.modes;
+        modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+        modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF);
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+    TerminalOutput& out = *output_;
+    out.forget();
+    out.send(caps_.smcup);
+    out.send(caps_.smkx);  // the cursor keys and the keypad in application mode
+    out.cursorVisible(false);
+    out.flush();
+    armCrashRestore(STDOUT_FILENO, STDIN_FILENO, caps_.resetSequence(),
+                    savedModes_.saved ? &savedModes_.modes : nullptr, hiddenStderr_.saved());
+}
+
+void TerminalSession::leaveGameModes() {
+    disarmCrashRestore();
+    // Leave a blank screen in the terminal's own colours (seen on terminals
+    // without an alternate screen), the cursor visible, then the modes.
+    TerminalOutput& out = *output_;
+    out.plainLook();
+    out.clearScreen();
+    out.send(caps_.resetSequence());
+    out.flush();
+    out.forget();
+    if (savedModes_.saved) {
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_.modes);
+    }
 }
 
 TerminalSession::~TerminalSession() { close(); }
@@ -176,35 +155,27 @@ TerminalSession::~TerminalSession() { close(); }
 void TerminalSession::close() {
     if (!active_) return;
     active_ = false;
-    disarmCrashRestore();
-    // Leave a blank screen in the terminal's own colours (seen on terminals
-    // without an alternate screen), the cursor visible, then the modes.
-    wattrset(stdscr, A_NORMAL);
-    wbkgdset(stdscr, ' ');
-    werase(stdscr);
-    wnoutrefresh(stdscr);
-    doupdate();
-    curs_set(1);
-    endwin();
-    delscreen(screen_->screen);
-    screen_->screen = nullptr;
-    // Keys typed but not read would otherwise go to the shell.
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    if (haveSavedModes_) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
+    leaveGameModes();
 }
 
 void TerminalSession::suspend() {
-    endwin();
-    disarmCrashRestore();
+    leaveGameModes();
     signals_.suspendProcess();
-    armCrashRestore(STDOUT_FILENO, STDIN_FILENO, resetSequence(),
-                    haveSavedModes_ ? &savedModes_ : nullptr, hiddenStderr_.saved());
+    updateSize();
+    enterGameModes();
 }
 
 void TerminalSession::updateSize() {
     struct winsize ws {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-        resizeterm(ws.ws_row, ws.ws_col);
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows_ = ws.ws_row;
+        columns_ = ws.ws_col;
+    } else {
+        // Not told: what the description says, else the PC's screen.
+        rows_ = std::max(terminfo::number("lines"), 0);
+        columns_ = std::max(terminfo::number("cols"), 0);
+        if (rows_ == 0 || columns_ == 0) rows_ = 25, columns_ = 80;
+    }
 }
 
 }  // namespace mk

@@ -1,7 +1,8 @@
-// Holding the terminal: the locale, the signal relay, the terminal library
-// on standard input and output in the game's modes, and standard error out
-// of the way. Everything is given back by `close` or the destructor, also
-// when start-up fails half-way.
+// Holding the terminal: the locale, the signal relay, the terminal type's
+// description, the terminal's modes (no echo, keys one by one, no flow
+// control), the alternate screen and application keypad, and standard error
+// out of the way. Everything is given back by `close` or the destructor,
+// also when start-up fails half-way.
 #pragma once
 
 #include <termios.h>
@@ -13,7 +14,8 @@
 
 #include "console/console.hpp"
 #include "posix/hidden_stderr.hpp"
-#include "terminal/signals.hpp"
+#include "posix/signals.hpp"
+#include "terminal/terminal_output.hpp"
 #include "terminal/terminal_colours.hpp"
 
 namespace mk {
@@ -44,16 +46,35 @@ public:
     // Gives the terminal back, stops the process (Ctrl+Z) and takes the
     // terminal again when it is continued.
     void suspend();
-    // Takes the window's size from the terminal after a resize.
+    // Takes the window's size from the terminal (after a resize).
     void updateSize();
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    const TerminalCapabilities& capabilities() const { return caps_; }
+    // Where screen updates are built and sent.
+    TerminalOutput& output() { return *output_; }
 
 private:
-    struct Screen;
+    // The terminal type's description, loaded while it lives.
+    struct Description {
+        ~Description();
+        bool loaded = false;
+    };
+    // The terminal's modes as found, put back when it dies.
+    struct SavedModes {
+        ~SavedModes();
+        struct termios modes {};
+        bool saved = false;
+    };
+    void enterGameModes();
+    void leaveGameModes();
 
     SignalRelay signals_;
-    struct termios savedModes_ {};
-    bool haveSavedModes_ = false;
-    std::unique_ptr<Screen> screen_;
+    SavedModes savedModes_;
+    Description description_;
+    TerminalCapabilities caps_;
+    std::unique_ptr<TerminalOutput> output_;
+    int rows_ = 0, columns_ = 0;
     // Standard error goes nowhere while the game runs: whatever a library
     // writes there would land in the middle of the screen.
     HiddenStandardError hiddenStderr_{true};

@@ -16,8 +16,8 @@ check() {
     grep -q terminal "$dir/err" || { echo "FAIL ($what): message does not mention the terminal"; exit 1; }
 }
 
-timeout 10 "$binary" < /dev/null > "$dir/out" 2> "$dir/err"
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" < /dev/null > "$dir/out" 2> "$dir/err"
 check "from /dev/null" $?
-echo 9 | timeout 10 "$binary" > "$dir/out" 2> "$dir/err"
+echo 9 | timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$binary" > "$dir/out" 2> "$dir/err"
 check "from a pipe" $?
 echo "ok"

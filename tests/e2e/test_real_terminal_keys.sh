@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keys as real terminals send them, whatever the terminal description lists
 # (TERM=xterm-256color here, which knows neither ESC [ 1 ~ nor ESC [ 4 ~):
-# Home and End in the name field, the keypad in application mode, and keys
+# Home and End in the name field, the keypad in application mode, a letter
+# with a combining accent, and keys
 # the game has no use for (PuTTY's F1, Alt+9, Ctrl+Up, a mouse report, a
 # focus report, F12) that must do nothing at all.
 source "$(dirname "$0")/lib.sh"
@@ -44,6 +45,12 @@ bytes $ESC 4f 4d
 e2e_wait_for "Speler 2: ............... COMPUTER? (J/N)"
 e2e_capture | grep -qF "Speler 1: Wat is Uw naam? Xnna!" ||
     e2e_fail "Home and End did not move in the name field"
+# A letter typed as base letter and combining accent (e + U+0301) is é.
+e2e_send n
+e2e_wait_for "Speler 2: Wat is Uw naam?"
+e2e_send -l Ren
+bytes 65 cc 81
+e2e_wait_for "Speler 2: Wat is Uw naam? René" 5
 e2e_send Escape
 e2e_wait_for "Kies een mogelijkheid"
 e2e_send 9

@@ -1,4 +1,4 @@
-#include "terminal/signals.hpp"
+#include "posix/signals.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -12,7 +12,6 @@
 #include <cstring>
 #include <exception>
 
-#include "terminal/terminal_console.hpp"
 
 namespace mk {
 namespace {
@@ -124,7 +123,7 @@ SignalRelay::SignalRelay() {
     gContinued = 0;
     int wakePipe[2];
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw TerminalUnavailable(std::string("geen pijp voor signalen: ") + std::strerror(errno));
+        throw SignalsUnavailable(std::string("geen pijp voor signalen: ") + std::strerror(errno));
     gWakeRead = wakePipe[0];
     gWakeWrite = wakePipe[1];
     for (int sig : kStopSignals) install(sig, onStopSignal, 0);

@@ -1,4 +1,4 @@
-// Signals while the game holds the terminal. Handlers only note what
+// Signals while the game holds the terminal or its window. Handlers only note what
 // happened and wake the sleeping console through a pipe; the console acts on
 // the notes at its next pause or poll. Crashes are the exception: there the
 // terminal is put back with async-signal-safe writes and the signal is raised
@@ -8,16 +8,22 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace mk {
 
+// The signal handlers could not be set up.
+struct SignalsUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class SignalRelay {
 public:
     // Installs the handlers (a signal the program was started with ignored
     // stays ignored) and opens the wake-up pipe. Only one may exist at a
-    // time. Throws TerminalUnavailable when the pipe cannot be made.
+    // time. Throws SignalsUnavailable when the pipe cannot be made.
     SignalRelay();
     // Puts back the handlers that were there before.
     ~SignalRelay();

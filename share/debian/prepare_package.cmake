@@ -1,0 +1,13 @@
+# Run by cpack on the staged files before the package is made: compresses
+# the manual page and adds the changelog, as Debian policy asks.
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.6")
+foreach(page ${pages})
+  execute_process(COMMAND gzip -9nf "${page}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+file(GLOB_RECURSE copyrights "${CPACK_TEMPORARY_DIRECTORY}/copyright")
+list(FILTER copyrights INCLUDE REGEX "/doc/molvelderskampioentje/copyright$")
+foreach(copyright ${copyrights})
+  get_filename_component(doc "${copyright}" DIRECTORY)
+  execute_process(COMMAND gzip -9nc "${CMAKE_CURRENT_LIST_DIR}/changelog"
+                  OUTPUT_FILE "${doc}/changelog.gz" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()

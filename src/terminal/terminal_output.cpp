@@ -1,0 +1,150 @@
+#include "terminal/terminal_output.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/cp437.hpp"
+#include "terminal/terminfo.hpp"
+
+namespace mk {
+
+TerminalCapabilities TerminalCapabilities::fromTerminfo() {
+    TerminalCapabilities c;
+    c.clear = terminfo::text("clear");
+    c.cup = terminfo::text("cup");
+    c.sgr0 = terminfo::text("sgr0");
+    c.op = terminfo::text("op");
+    c.bold = terminfo::text("bold");
+    c.rev = terminfo::text("rev");
+    c.civis = terminfo::text("civis");
+    c.cnorm = terminfo::text("cnorm");
+    c.smcup = terminfo::text("smcup");
+    c.rmcup = terminfo::text("rmcup");
+    c.smkx = terminfo::text("smkx");
+    c.rmkx = terminfo::text("rmkx");
+    c.colours = terminfo::number("colors");
+    c.pairs = terminfo::number("pairs");
+    c.hasColour = c.colours >= 8 && !terminfo::text("setaf").empty() &&
+                  !terminfo::text("setab").empty();
+    c.lastCellScrolls = terminfo::flag("am") && !terminfo::flag("xenl");
+    c.repeats = terminfo::with("rep", 'x', 5) == "x\x1b[4b";
+    return c;
+}
+
+std::string TerminalCapabilities::resetSequence() const {
+    return sgr0 + op + cnorm + rmkx + rmcup;
+}
+
+TerminalOutput::TerminalOutput(int fd, TerminalCapabilities caps, ColourDepth depth)
+    : fd_(fd), caps_(std::move(caps)), depth_(depth) {}
+
+void TerminalOutput::forget() {
+    row_ = column_ = kUnknown;
+    foreground_ = background_ = kUnknown;
+    bold_ = reverse_ = kUnknown;
+    cursorShown_ = kUnknown;
+}
+
+void TerminalOutput::moveTo(int row, int column) {
+    if (row == row_ && column == column_) return;
+    buffer_ += terminfo::with("cup", row, column);
+    row_ = row;
+    column_ = column;
+}
+
+void TerminalOutput::plainLook() {
+    if (foreground_ == kDefault && background_ == kDefault && bold_ == 0 && reverse_ == 0) return;
+    buffer_ += caps_.sgr0;
+    buffer_ += caps_.op;
+    foreground_ = background_ = kDefault;
+    bold_ = reverse_ = 0;
+}
+
+void TerminalOutput::setLook(const CellLook& wanted) {
+    CellLook look = wanted;
+    if (showsOnlyBackground(look) && bold_ != kUnknown && foreground_ != kUnknown) {
+        if (!look.reverse || depth_ != ColourDepth::monochrome) look.bold = bold_ == 1;
+        look.foreground = static_cast<short>(foreground_);
+    }
+    const int bold = look.bold ? 1 : 0;
+    const int reverse = look.reverse ? 1 : 0;
+    // Attributes go off only through sgr0, which takes the colours with it.
+    if ((bold_ != 0 && !bold) || (reverse_ != 0 && !reverse) || bold_ == kUnknown) {
+        buffer_ += caps_.sgr0;
+        bold_ = reverse_ = 0;
+        foreground_ = background_ = kUnknown;
+    }
+    if (bold && !bold_) {
+        buffer_ += caps_.bold;
+        bold_ = 1;
+    }
+    if (reverse && !reverse_) {
+        buffer_ += caps_.rev;
+        reverse_ = 1;
+    }
+    if (depth_ == ColourDepth::monochrome) return;
+    if (look.foreground != foreground_) {
+        buffer_ += terminfo::with("setaf", look.foreground);
+        foreground_ = look.foreground;
+    }
+    if (look.background != background_) {
+        buffer_ += terminfo::with("setab", look.background);
+        background_ = look.background;
+    }
+}
+
+void TerminalOutput::put(char32_t glyph, int count, bool toLastColumn) {
+    if (count <= 0) return;
+    const std::size_t before = buffer_.size();
+    appendUtf8(buffer_, glyph);
+    const std::size_t glyphBytes = buffer_.size() - before;
+    if (count > 1) {
+        const std::string repeat = "\x1b[" + std::to_string(count - 1) + "b";
+        // Only a plain ASCII character is repeated: tmux, for one, repeats
+        // nothing else.
+        if (caps_.repeats && glyph < 0x7F &&
+            repeat.size() < glyphBytes * static_cast<std::size_t>(count - 1))
+            buffer_ += repeat;
+        else
+            for (int k = 1; k < count; ++k) appendUtf8(buffer_, glyph);
+    }
+    if (toLastColumn || column_ < 0)
+        column_ = kUnknown;
+    else
+        column_ += count;
+}
+
+void TerminalOutput::text(const std::string& utf8) {
+    buffer_ += utf8;
+    column_ = kUnknown;
+}
+
+void TerminalOutput::clearScreen() {
+    buffer_ += caps_.clear;
+    row_ = column_ = 0;
+}
+
+void TerminalOutput::cursorVisible(bool visible) {
+    const int shown = visible ? 1 : 0;
+    if (shown == cursorShown_) return;
+    buffer_ += visible ? caps_.cnorm : caps_.civis;
+    cursorShown_ = shown;
+}
+
+bool TerminalOutput::flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            buffer_.clear();
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    return true;
+}
+
+}  // namespace mk

@@ -1,0 +1,79 @@
+// What goes to the terminal, built up for one screen update and sent in one
+// write: cursor movements, colour and attribute changes only where the
+// terminal's state really differs, and the characters as UTF-8. The state of
+// the terminal (cursor, colours, attributes) is tracked, so nothing is sent
+// twice; it is not reset after each update, only when the game gives the
+// terminal back.
+#pragma once
+
+#include <string>
+
+#include "terminal/cell_look.hpp"
+#include "terminal/terminal_colours.hpp"
+
+namespace mk {
+
+// The capabilities of the terminal type that the screen needs.
+struct TerminalCapabilities {
+    std::string clear, cup, sgr0, op, bold, rev, civis, cnorm, smcup, rmcup, smkx, rmkx;
+    bool hasColour = false;
+    // The terminal repeats the last character with CSI n b (ECMA-48 REP).
+    bool repeats = false;
+    // Writing the bottom right cell scrolls the screen (automatic margins
+    // without the newline glitch).
+    bool lastCellScrolls = false;
+    int colours = 0;
+    int pairs = 0;
+    // Read from the loaded terminal description.
+    static TerminalCapabilities fromTerminfo();
+    // What gives the terminal back: attributes, colours, cursor, keypad and
+    // the screen it had before.
+    std::string resetSequence() const;
+};
+
+class TerminalOutput {
+public:
+    TerminalOutput(int fd, TerminalCapabilities caps, ColourDepth depth);
+
+    const TerminalCapabilities& capabilities() const { return caps_; }
+
+    void moveTo(int row, int column);
+    // The colours and attributes of `look` for the characters that follow.
+    // A look that shows only its background keeps whatever foreground and
+    // (outside reverse) boldness the terminal has.
+    void setLook(const CellLook& look);
+    // The terminal's own colours, no attributes.
+    void plainLook();
+    // `count` times the character at the cursor, which moves on as far
+    // (`toLastColumn`: the run reaches the last column, after which the
+    // cursor's column is the terminal's affair). Long runs go out as one
+    // character and a repeat where the terminal can repeat.
+    void put(char32_t glyph, int count = 1, bool toLastColumn = false);
+    void text(const std::string& utf8);
+    void clearScreen();
+    void cursorVisible(bool visible);
+    // Sends a capability string as it is.
+    void send(const std::string& sequence) { buffer_ += sequence; }
+    // Forgets what the terminal shows and how it is set (after a suspension,
+    // or whatever else may have written to it).
+    void forget();
+
+    // Writes what was built. False when the terminal is gone.
+    bool flush();
+    bool pending() const { return !buffer_.empty(); }
+
+private:
+    static constexpr int kUnknown = -2;
+    static constexpr int kDefault = -1;
+
+    int fd_;
+    TerminalCapabilities caps_;
+    ColourDepth depth_;
+    std::string buffer_;
+    int row_ = kUnknown, column_ = kUnknown;
+    int foreground_ = kUnknown, background_ = kUnknown;
+    int bold_ = kUnknown, reverse_ = kUnknown;  // 0, 1 or unknown
+    int cursorShown_ = kUnknown;
+};
+
+}  // namespace mk

@@ -1,0 +1,109 @@
+#include "window/surface_presenter.hpp"
+
+#include <SDL2/SDL_pixels.h>
+#include <SDL2/SDL_rect.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace mk::window {
+
+using vga::kScreenHeight;
+using vga::kScreenWidth;
+
+Layout layoutFor(int width, int height) {
+    const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+    return {scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
+}
+
+int openingScale(int usableWidth, int usableHeight) {
+    return std::clamp(std::min(usableWidth / kScreenWidth, usableHeight / kScreenHeight), 1, 2);
+}
+
+SurfacePresenter::SurfacePresenter()
+    : pixels_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0xFF000000u) {}
+
+namespace {
+
+// The renderer's pixels are 0xFFRRGGBB words: they go into these surfaces
+// as they are.
+bool takesRendererPixels(const SDL_Surface* surface) {
+    const Uint32 f = surface->format->format;
+    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+}
+
+class Locked {
+public:
+    explicit Locked(SDL_Surface* s) : s_(s) {
+        if (SDL_MUSTLOCK(s_)) SDL_LockSurface(s_);
+    }
+    ~Locked() {
+        if (SDL_MUSTLOCK(s_)) SDL_UnlockSurface(s_);
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SDL_Surface* s_;
+};
+
+}  // namespace
+
+SDL_Rect SurfacePresenter::copyRect(const vga::PixelRect& rect, SDL_Surface* surface) {
+    const Layout layout = layoutFor(surface->w, surface->h);
+    const int k = layout.scale;
+    // The rectangle on the surface, clipped.
+    const int x0 = std::max(0, layout.x + rect.x * k);
+    const int y0 = std::max(0, layout.y + rect.y * k);
+    const int x1 = std::min(surface->w, layout.x + (rect.x + rect.w) * k);
+    const int y1 = std::min(surface->h, layout.y + (rect.y + rect.h) * k);
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    const int w = x1 - x0;
+    const bool direct = takesRendererPixels(surface);
+    if (!direct) scratch_.resize(static_cast<std::size_t>(w));
+
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* source = pixels_.data() + static_cast<std::size_t>((y - layout.y) / k) * kScreenWidth;
+        std::uint32_t* row = direct ? reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(y) * surface->pitch) + x0
+                                    : scratch_.data();
+        // Rows repeated k times are copies of the row above.
+        if (direct && y > y0 && (y - layout.y) % k != 0) {
+            std::memcpy(row, reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(y - 1) * surface->pitch) + x0,
+                        static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) row[x - x0] = source[(x - layout.x) / k];
+        if (!direct)
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), w * 4, surface->format->format,
+                              base + static_cast<std::size_t>(y) * surface->pitch +
+                                  static_cast<std::size_t>(x0) * surface->format->BytesPerPixel,
+                              surface->pitch);
+    }
+    return {x0, y0, w, y1 - y0};
+}
+
+std::vector<SDL_Rect> SurfacePresenter::present(const DisplayMemory& memory, const vga::ScreenState& state,
+                                                SDL_Surface* surface) {
+    const auto changed = renderer_.render(memory, state, {pixels_.data(), kScreenWidth});
+    std::vector<SDL_Rect> out;
+    if (changed.empty()) return out;
+    Locked lock(surface);
+    out.reserve(changed.size());
+    for (const auto& rect : changed) {
+        const SDL_Rect r = copyRect(rect, surface);
+        if (r.w > 0) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<SDL_Rect> SurfacePresenter::repaint(SDL_Surface* surface) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    {
+        Locked lock(surface);
+        copyRect({0, 0, kScreenWidth, kScreenHeight}, surface);
+    }
+    return {SDL_Rect{0, 0, surface->w, surface->h}};
+}
+
+}  // namespace mk::window

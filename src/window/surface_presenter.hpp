@@ -1,0 +1,56 @@
+// The window's picture: the VGA text screen drawn by the cell renderer into
+// a 720 x 400 buffer of its own, enlarged by a whole number and centred on
+// black in an SDL surface (the window's, or any plain surface). Only the
+// cells that changed are copied; the rectangles returned are the parts of
+// the surface to show.
+#pragma once
+
+#include <SDL2/SDL_surface.h>
+
+#include <vector>
+
+#include "vga/text_renderer.hpp"
+
+namespace mk::window {
+
+// Where the screen sits in a window of the given size: the largest whole
+// scale at which 720 x 400 fits (at least 1), centred; the offsets may be
+// negative when the window is smaller than the screen.
+struct Layout {
+    int scale = 1;
+    int x = 0;
+    int y = 0;
+    bool operator==(const Layout&) const = default;
+};
+Layout layoutFor(int width, int height);
+
+// The scale a new window opens at on a display area of this size: 2, or
+// less when that does not fit (at least 1).
+int openingScale(int usableWidth, int usableHeight);
+
+class SurfacePresenter {
+public:
+    SurfacePresenter();
+
+    // Draws the cells whose look changed and copies them into `surface`;
+    // returns the changed rectangles of the surface (clipped to it).
+    std::vector<SDL_Rect> present(const DisplayMemory& memory, const vga::ScreenState& state,
+                                  SDL_Surface* surface);
+    // Paints all of `surface`: black around the screen and the whole screen
+    // as last drawn (after a resize, an expose or a new surface). Returns the
+    // one rectangle covering the surface.
+    std::vector<SDL_Rect> repaint(SDL_Surface* surface);
+
+    const vga::TextRenderer& renderer() const { return renderer_; }
+    // The screen as last drawn, 720 x 400.
+    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+
+private:
+    SDL_Rect copyRect(const vga::PixelRect& rect, SDL_Surface* surface);
+
+    vga::TextRenderer renderer_;
+    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> scratch_;  // scaled pixels for surfaces of other formats
+};
+
+}  // namespace mk::window

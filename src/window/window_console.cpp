@@ -1,0 +1,325 @@
+#include "window/window_console.hpp"
+
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "console/pc_clock.hpp"
+#include "posix/hidden_stderr.hpp"
+#include "posix/signals.hpp"
+#include "sound/tone_player.hpp"
+#include "vga/blink_clock.hpp"
+#include "window/surface_presenter.hpp"
+#include "window/window_keys.hpp"
+
+namespace mk {
+
+namespace window {
+
+// Turns a signal into an SDL event, so that the event wait wakes at once:
+// a thread of its own sleeps on the signal relay's pipe (it never polls)
+// and pushes an event when the pipe fills. The signal itself is handled on
+// the game's thread, which acts on it when it wakes.
+class SignalWatcher {
+public:
+    SignalWatcher(int wakeFd, Uint32 eventType) : wakeFd_(wakeFd), eventType_(eventType) {
+        if (pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) throw WindowUnavailable("geen pijp voor signalen");
+        // The thread starts with the outside signals blocked, so their
+        // handlers run on the game's thread.
+        sigset_t set, saved;
+        sigfillset(&set);
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&set, fault);
+        pthread_sigmask(SIG_BLOCK, &set, &saved);
+        thread_ = std::thread([this] { run(); });
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    }
+    ~SignalWatcher() {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t n = write(stop_[1], &byte, 1);
+        thread_.join();
+        ::close(stop_[0]);
+        ::close(stop_[1]);
+    }
+    SignalWatcher(const SignalWatcher&) = delete;
+    SignalWatcher& operator=(const SignalWatcher&) = delete;
+
+private:
+    void run() {
+        for (;;) {
+            struct pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) continue;
+            if (fds[1].revents) return;
+            if (fds[0].revents & POLLIN) {
+                char buffer[64];
+                while (read(wakeFd_, buffer, sizeof buffer) > 0) {
+                }
+                SDL_Event event{};
+                event.type = eventType_;
+                SDL_PushEvent(&event);
+            }
+        }
+    }
+
+    int wakeFd_;
+    Uint32 eventType_;
+    int stop_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+}  // namespace window
+
+namespace {
+
+bool showsNothing(const char* driver) {
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+WindowConsole::WindowConsole(bool monochrome, const std::string& className)
+    : Console(monochrome), origin_(Clock::now()) {
+    signals_ = std::make_unique<SignalRelay>();
+
+    // The window class (X11) and application id (Wayland) are the
+    // program's name, unless the user set them.
+    setenv("SDL_VIDEO_X11_WMCLASS", className.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", className.c_str(), 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Molvelderskampioentje");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window surface drawn by the processor: without this SDL draws it
+    // through OpenGL, with many threads and much memory more.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+
+    {
+        // The display libraries SDL tries report on standard error (Wayland
+        // without XDG_RUNTIME_DIR, say); the game says in one line itself.
+        HiddenStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw WindowUnavailable(std::string("kan geen venster openen: ") + SDL_GetError());
+    }
+    videoInitialised_ = true;
+    if (showsNothing(SDL_GetCurrentVideoDriver())) {
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        close();
+        throw WindowUnavailable("er is geen beeldscherm: het videostuurprogramma \"" + driver +
+                                "\" toont niets");
+    }
+
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = window::openingScale(usable.w, usable.h);
+    window_ = SDL_CreateWindow("MOLVELDERSKAMPIOENTJE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               vga::kScreenWidth * scale, vga::kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        const std::string why = SDL_GetError();
+        close();
+        throw WindowUnavailable("kan geen venster openen: " + why);
+    }
+    SDL_SetWindowMinimumSize(window_, vga::kScreenWidth, vga::kScreenHeight);
+
+    // Only keys, text, the window's own events and the wake-up matter; the
+    // mouse and the rest never reach the game's wait.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
+                        SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYUP, SDL_TEXTEDITING, SDL_AUDIODEVICEADDED,
+                        SDL_AUDIODEVICEREMOVED, SDL_KEYMAPCHANGED, SDL_SYSWMEVENT, SDL_DROPFILE, SDL_DROPTEXT,
+                        SDL_DROPBEGIN, SDL_DROPCOMPLETE, SDL_CLIPBOARDUPDATE})
+        SDL_EventState(type, SDL_IGNORE);
+    SDL_StartTextInput();
+
+    presenter_ = std::make_unique<window::SurfacePresenter>();
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    watcher_ = std::make_unique<window::SignalWatcher>(signals_->wakeFd(),
+                                                       wakeEvent == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wakeEvent);
+    // Sound initialises SDL's audio on the player's own thread; video is
+    // already up, so SDL stays initialised while sound comes and goes.
+    tones_ = makeTonePlayer();
+}
+
+WindowConsole::~WindowConsole() { close(); }
+
+void WindowConsole::close() {
+    if (tones_) tones_->stop();
+    tones_.reset();
+    watcher_.reset();
+    presenter_.reset();
+    surface_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoInitialised_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        SDL_TLSCleanup();
+        videoInitialised_ = false;
+    }
+    signals_.reset();
+}
+
+void WindowConsole::endOfProgram() {
+    if (tones_) tones_->stop();
+}
+
+std::chrono::nanoseconds WindowConsole::sinceStart() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
+}
+
+long WindowConsole::now() const { return ticksAt(sinceStart()); }
+
+double WindowConsole::timeOfDay() const {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    struct tm local;
+    localtime_r(&ts.tv_sec, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+}
+
+void WindowConsole::queueTone(double hz, double ticks) {
+    // A full queue waits for room here, where a signal, a key or the
+    // closing of the window is noticed at once.
+    while (!tones_->tryPlay(hz, ticks)) {
+        sleepUntil(Clock::now() + tones_->untilRoom());
+        service();
+    }
+}
+
+void WindowConsole::service() {
+    if (!signals_) return;
+    if (const int sig = signals_->stopSignal()) throw ProgramTerminated{128 + sig};
+    if (closeRequested_) throw ProgramTerminated{0};
+    if (signals_->takeSuspendRequest()) signals_->suspendProcess();
+    signals_->takeResized();
+    if (signals_->takeContinued()) needRepaint_ = true;
+}
+
+void WindowConsole::present() {
+    if (!window_) return;
+    if (!surface_) {
+        surface_ = SDL_GetWindowSurface(window_);
+        if (!surface_) return;
+        needRepaint_ = true;
+    }
+    const auto t = sinceStart();
+    vga::ScreenState state;
+    state.width = width();
+    state.monochrome = monochrome();
+    state.blinkOn = vga::attributeBlinkOn(t);
+    state.cursor = {cursorVisible(), cursorRow(), cursorColumn(), vga::cursorBlinkOn(t)};
+    std::vector<SDL_Rect> rects = presenter_->present(memory(), state, surface_);
+    if (needRepaint_) {
+        rects = presenter_->repaint(surface_);
+        needRepaint_ = false;
+    }
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
+
+void WindowConsole::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    surface_ = nullptr;
+}
+
+void WindowConsole::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: closeRequested_ = true; break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: surface_ = nullptr; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: needRepaint_ = true; break;
+        default: break;
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const window::KeyDown down = window::keyForKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+        if (down.toggleFullscreen)
+            toggleFullscreen();
+        else if (!down.key.empty())
+            typeAhead_.push(down.key);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (Key& key : window::keysForText(event.text.text)) typeAhead_.push(std::move(key));
+        break;
+    default: break;  // the signal watcher's wake-up: service() acts on it
+    }
+}
+
+void WindowConsole::handlePending(bool pump) {
+    // One pump reads what the display has sent; taking the events without
+    // pumping again spares a read of the display's connection per event.
+    if (pump) SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        handle(event);
+}
+
+void WindowConsole::sleepUntil(std::optional<Clock::time_point> deadline) {
+    std::optional<Clock::time_point> wakeAt = deadline;
+    auto earliest = [&](std::chrono::nanoseconds sinceOrigin) {
+        const auto t = origin_ + std::chrono::duration_cast<Clock::duration>(sinceOrigin);
+        if (!wakeAt || t < *wakeAt) wakeAt = t;
+    };
+    const auto t = sinceStart();
+    if (presenter_->renderer().hasBlinkingCells()) earliest(vga::nextAttributeBlinkChange(t));
+    if (cursorVisible()) earliest(vga::nextCursorBlinkChange(t));
+    SDL_Event event;
+    int got = 0;
+    if (!wakeAt) {
+        got = SDL_WaitEvent(&event);
+    } else {
+        const auto remaining = *wakeAt - Clock::now();
+        const int timeout =
+            remaining > Clock::duration::zero()
+                ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(remaining).count())
+                : 0;
+        got = SDL_WaitEventTimeout(&event, timeout);
+    }
+    if (got) handle(event);
+    handlePending(false);  // the wait has pumped
+}
+
+Key WindowConsole::readKey() {
+    service();
+    present();
+    handlePending();
+    service();
+    return typeAhead_.pop();
+}
+
+Key WindowConsole::pollKey() {
+    // Nothing in the game changes by itself while it waits for a key: sleep
+    // until one arrives, waking only to show a blink or to answer a signal
+    // or the window.
+    for (;;) {
+        Key key = readKey();
+        if (!key.empty()) return key;
+        sleepUntil(std::nullopt);
+    }
+}
+
+void WindowConsole::waitTicks(long ticks) {
+    service();
+    present();
+    if (ticks <= 0) return;
+    const long target = now() + ticks;
+    const Clock::time_point end = origin_ + std::chrono::duration_cast<Clock::duration>(startOfTick(target));
+    while (now() < target) {
+        // Keys that arrive meanwhile go into the type-ahead buffer.
+        sleepUntil(end);
+        service();
+        present();
+    }
+}
+
+}  // namespace mk

@@ -1,0 +1,93 @@
+// The console in a window of its own: the display memory as a VGA text
+// screen (the PC's 8 x 16 font, the 16 colours, hardware-style blinking and
+// the underline cursor), enlarged by a whole number and centred on black.
+// Keys typed in the window go into the PC's type-ahead buffer, the clock is
+// the monotonic clock counted in PC ticks, tones go to the tone player.
+//
+// Waiting sleeps in SDL's event wait until the next thing that is due: the
+// tick a pause ends on, a blink phase of a blinking cell, the cursor's blink
+// when it shows. At a menu with nothing blinking the program does not wake
+// at all. Closing the window ends the program as quitting from the main menu
+// does (status 0); Ctrl+C, SIGTERM and SIGHUP end it as on the terminal.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "console/console.hpp"
+#include "console/type_ahead.hpp"
+
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace mk {
+
+class TonePlayer;
+class SignalRelay;
+
+// No window can be opened: no display, or only a video driver that shows
+// nothing. The message says why, in one Dutch line.
+struct WindowUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+namespace window {
+class SurfacePresenter;
+class SignalWatcher;
+}  // namespace window
+
+class WindowConsole : public Console {
+public:
+    // Opens the window. `monochrome` selects the monochrome display;
+    // `className` is the window class (the program's name). Only one may
+    // exist at a time. Throws WindowUnavailable.
+    WindowConsole(bool monochrome, const std::string& className);
+    ~WindowConsole() override;
+    WindowConsole(const WindowConsole&) = delete;
+    WindowConsole& operator=(const WindowConsole&) = delete;
+
+    Key readKey() override;
+    Key pollKey() override;
+    void waitTicks(long ticks) override;
+    long now() const override;
+    double timeOfDay() const override;
+    void endOfProgram() override;
+
+    // Closes the window (also done by the destructor).
+    void close();
+
+protected:
+    void queueTone(double hz, double ticks) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // Acts on signals and on a closed window: throws ProgramTerminated.
+    void service();
+    // Shows what changed in the display memory.
+    void present();
+    // Sleeps in SDL's event wait until `deadline` (none: until something
+    // happens), waking earlier for a blink or an event; handles the events.
+    void sleepUntil(std::optional<Clock::time_point> deadline);
+    void handle(const SDL_Event& event);
+    void handlePending(bool pump = true);
+    void toggleFullscreen();
+    std::chrono::nanoseconds sinceStart() const;
+
+    std::unique_ptr<SignalRelay> signals_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the window's; invalid after a resize
+    bool needRepaint_ = true;
+    bool closeRequested_ = false;
+    bool videoInitialised_ = false;
+    std::unique_ptr<window::SurfacePresenter> presenter_;
+    std::unique_ptr<window::SignalWatcher> watcher_;
+    std::unique_ptr<TonePlayer> tones_;
+    TypeAhead typeAhead_;
+    Clock::time_point origin_;
+};
+
+}  // namespace mk

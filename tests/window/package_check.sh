@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# `cpack -G DEB` makes a package of the game whose dependencies come from its
+# shared libraries, and lintian finds no errors in it. Skipped (77) without
+# dpkg-shlibdeps or lintian. $1: the build directory.
+set -euo pipefail
+for tool in dpkg-deb dpkg-shlibdeps lintian; do
+    command -v "$tool" > /dev/null || { echo "SKIP: no $tool"; exit 77; }
+done
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack -G DEB --config "$1/CPackConfig.cmake" -B "$out" > "$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
+deb=$(ls "$out"/*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+# The terminal reads its description through the terminfo library (libtinfo).
+for library in libsdl2 libtinfo6 libc6; do
+    grep -q "$library" <<< "$depends" || { echo "FAIL: Depends lacks $library: $depends"; exit 1; }
+done
+contents=$(dpkg-deb -c "$deb")
+grep -q ' ./usr/games/molvelderskampioentje$' <<< "$contents" || { echo "FAIL: no /usr/games binary"; exit 1; }
+grep -q ' ./usr/share/applications/molvelderskampioentje.desktop$' <<< "$contents" || { echo "FAIL: no desktop entry"; exit 1; }
+dpkg-deb -x "$deb" "$out/root"
+grep -qx 'Exec=/usr/games/molvelderskampioentje --window' "$out/root/usr/share/applications/molvelderskampioentje.desktop" ||
+    { echo "FAIL: the packaged entry does not start /usr/games/molvelderskampioentje"; exit 1; }
+lintian --allow-root "$deb" > "$out/lintian.log" 2>&1 || true
+if grep -q '^E:' "$out/lintian.log"; then
+    echo "FAIL: lintian errors:"
+    grep '^E:' "$out/lintian.log"
+    exit 1
+fi
+cat "$out/lintian.log"
+echo ok
