@@ -1,6 +1,7 @@
 #include "window/window_console.hpp"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -82,6 +83,19 @@ bool showsNothing(const char* driver) {
     return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
+// The descriptor of the X server connection behind `window`, or -1 when it
+// is not on X11.
+int displayConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        return XConnectionNumber(info.info.x11.display);
+#endif
+    (void)window;
+    return -1;
+}
+
 }  // namespace
 
 WindowConsole::WindowConsole(bool monochrome, const std::string& className)
@@ -136,9 +150,16 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     SDL_StartTextInput();
 
     presenter_ = std::make_unique<window::SurfacePresenter>();
-    const Uint32 wakeEvent = SDL_RegisterEvents(1);
-    watcher_ = std::make_unique<window::SignalWatcher>(signals_->wakeFd(),
-                                                       wakeEvent == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wakeEvent);
+    // On X11 the wait watches the display's connection and the signal pipe
+    // at once. Elsewhere SDL's own wait is used, and a thread turns a
+    // signal into an event that wakes it.
+    displayFd_ = displayConnection(window_);
+    if (displayFd_ < 0) {
+        const Uint32 wakeEvent = SDL_RegisterEvents(1);
+        watcher_ = std::make_unique<window::SignalWatcher>(
+            signals_->wakeFd(),
+            wakeEvent == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wakeEvent);
+    }
     // Sound initialises SDL's audio on the player's own thread; video is
     // already up, so SDL stays initialised while sound comes and goes.
     tones_ = makeTonePlayer();
@@ -273,18 +294,28 @@ void WindowConsole::sleepUntil(std::optional<Clock::time_point> deadline) {
     const auto t = sinceStart();
     if (presenter_->renderer().hasBlinkingCells()) earliest(vga::nextAttributeBlinkChange(t));
     if (cursorVisible()) earliest(vga::nextCursorBlinkChange(t));
-    SDL_Event event;
-    int got = 0;
-    if (!wakeAt) {
-        got = SDL_WaitEvent(&event);
-    } else {
+    int timeout = -1;
+    if (wakeAt) {
         const auto remaining = *wakeAt - Clock::now();
-        const int timeout =
-            remaining > Clock::duration::zero()
-                ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(remaining).count())
-                : 0;
-        got = SDL_WaitEventTimeout(&event, timeout);
+        timeout = remaining > Clock::duration::zero()
+                      ? static_cast<int>(
+                            std::chrono::ceil<std::chrono::milliseconds>(remaining).count())
+                      : 0;
     }
+    if (displayFd_ >= 0) {
+        // Whatever the display has sent is read first; only with nothing
+        // queued does the wait begin.
+        SDL_PumpEvents();
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            struct pollfd fds[2] = {{displayFd_, POLLIN, 0}, {signals_->wakeFd(), POLLIN, 0}};
+            if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) signals_->clearWake();
+            SDL_PumpEvents();
+        }
+        handlePending(false);
+        return;
+    }
+    SDL_Event event;
+    const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
     if (got) handle(event);
     handlePending(false);  // the wait has pumped
 }

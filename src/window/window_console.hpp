@@ -69,8 +69,9 @@ private:
     void service();
     // Shows what changed in the display memory.
     void present();
-    // Sleeps in SDL's event wait until `deadline` (none: until something
-    // happens), waking earlier for a blink or an event; handles the events.
+    // Sleeps until `deadline` (none: until something happens), waking
+    // earlier for a blink, an event of the window or a signal; handles the
+    // events.
     void sleepUntil(std::optional<Clock::time_point> deadline);
     void handle(const SDL_Event& event);
     void handlePending(bool pump = true);
@@ -84,6 +85,7 @@ private:
     bool closeRequested_ = false;
     bool videoInitialised_ = false;
     std::unique_ptr<window::SurfacePresenter> presenter_;
+    int displayFd_ = -1;  // the X server's connection, when the window is on X11
     std::unique_ptr<window::SignalWatcher> watcher_;
     std::unique_ptr<TonePlayer> tones_;
     TypeAhead typeAhead_;
