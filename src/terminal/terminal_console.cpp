@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "console/pc_clock.hpp"
+#include "posix/time_of_day.hpp"
 #include "sound/tone_player.hpp"
 #include "terminal/screen_renderer.hpp"
 #include "terminal/terminal_keyboard.hpp"
@@ -47,13 +48,7 @@ std::chrono::nanoseconds TerminalConsole::sinceStart() const {
 
 long TerminalConsole::now() const { return ticksAt(sinceStart()); }
 
-double TerminalConsole::timeOfDay() const {
-    struct timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm local;
-    localtime_r(&ts.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
-}
+double TerminalConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
 
 void TerminalConsole::queueTone(double hz, double ticks) {
     // A full queue waits for room here, where a signal or a key is noticed

@@ -15,6 +15,7 @@
 
 #include "console/pc_clock.hpp"
 #include "posix/hidden_stderr.hpp"
+#include "posix/time_of_day.hpp"
 #include "posix/signals.hpp"
 #include "sound/tone_player.hpp"
 #include "vga/blink_clock.hpp"
@@ -194,13 +195,7 @@ std::chrono::nanoseconds WindowConsole::sinceStart() const {
 
 long WindowConsole::now() const { return ticksAt(sinceStart()); }
 
-double WindowConsole::timeOfDay() const {
-    struct timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm local;
-    localtime_r(&ts.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
-}
+double WindowConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
 
 void WindowConsole::queueTone(double hz, double ticks) {
     // A full queue waits for room here, where a signal, a key or the
