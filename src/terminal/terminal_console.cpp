@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 
-#include "console/pc_clock.hpp"
 #include "posix/time_of_day.hpp"
 #include "sound/tone_player.hpp"
 #include "terminal/screen_renderer.hpp"
@@ -20,7 +18,7 @@ namespace mk {
 TerminalConsole::TerminalConsole() : TerminalConsole(std::make_unique<TerminalSession>()) {}
 
 TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> session)
-    : Console(session->depth() == ColourDepth::monochrome),
+    : WaitingConsole(session->depth() == ColourDepth::monochrome),
       session_(std::move(session)),
       screen_(std::make_unique<ScreenRenderer>(session_->output(), session_->depth(),
                                                session_->canHideCursor())),
@@ -46,15 +44,13 @@ std::chrono::nanoseconds TerminalConsole::sinceStart() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
 }
 
-long TerminalConsole::now() const { return ticksAt(sinceStart()); }
-
 double TerminalConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
 
 void TerminalConsole::queueTone(double hz, double ticks) {
     // A full queue waits for room here, where a signal or a key is noticed
     // at once.
     while (session_->active() && !tones_->tryPlay(hz, ticks)) {
-        sleepUntil(Clock::now() + tones_->untilRoom());
+        sleepUntil(sinceStart() + tones_->untilRoom());
         service();
     }
     if (!session_->active()) tones_->play(hz, ticks);
@@ -85,13 +81,23 @@ void TerminalConsole::present() {
         terminalGone_ = true;
 }
 
-bool TerminalConsole::sleepUntil(std::optional<Clock::time_point> deadline) {
-    std::optional<Clock::time_point> wakeAt = deadline;
+void TerminalConsole::refresh() {
+    service();
+    present();
+}
+
+bool TerminalConsole::canWait() const { return session_->active(); }
+
+void TerminalConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
+    std::optional<Clock::time_point> wakeAt;
     auto earliest = [&](std::optional<Clock::time_point> t) {
         if (t && (!wakeAt || *t < *wakeAt)) wakeAt = t;
     };
-    if (auto blink = screen_->nextChange(sinceStart()))
-        earliest(origin_ + std::chrono::duration_cast<Clock::duration>(*blink));
+    auto fromStart = [&](std::chrono::nanoseconds t) {
+        return origin_ + std::chrono::duration_cast<Clock::duration>(t);
+    };
+    if (deadline) earliest(fromStart(*deadline));
+    if (auto blink = screen_->nextChange(sinceStart())) earliest(fromStart(*blink));
     earliest(keyboard_->deadline());
     int timeout = -1;
     if (wakeAt) {
@@ -106,7 +112,7 @@ bool TerminalConsole::sleepUntil(std::optional<Clock::time_point> deadline) {
     if (n > 0 && (fds[0].revents & POLLIN)) session_->signals().clearWake();
     if (n > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) {
         terminalGone_ = true;
-        return false;
+        return;
     }
     if (n > 0 && (fds[1].revents & POLLIN)) {
         // Readable with nothing to read: the terminal has gone away.
@@ -114,46 +120,18 @@ bool TerminalConsole::sleepUntil(std::optional<Clock::time_point> deadline) {
         if ((ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) ||
             !keyboard_->readAvailable()) {
             terminalGone_ = true;
-            return false;
+            return;
         }
     }
     keyboard_->expire();
-    return keyboard_->waiting();
 }
 
 Key TerminalConsole::readKey() {
-    service();
-    present();
+    refresh();
     if (!session_->active()) return {};
     if (!keyboard_->readAvailable()) terminalGone_ = true;
     keyboard_->expire();
     return keyboard_->take();
-}
-
-Key TerminalConsole::pollKey() {
-    // Nothing in the game changes by itself while it waits for a key: sleep
-    // until one arrives, waking only to show a blink or to answer a signal
-    // or a resize.
-    for (;;) {
-        Key key = readKey();
-        if (!key.empty() || !session_->active()) return key;
-        sleepUntil(std::nullopt);
-    }
-}
-
-void TerminalConsole::waitTicks(long ticks) {
-    service();
-    present();
-    if (ticks <= 0) return;
-    const long target = now() + ticks;
-    const Clock::time_point end =
-        origin_ + std::chrono::duration_cast<Clock::duration>(startOfTick(target));
-    while (now() < target) {
-        // Keys that arrive meanwhile are read into the type-ahead buffer.
-        sleepUntil(end);
-        service();
-        present();
-    }
 }
 
 }  // namespace mk

@@ -13,7 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "console/console.hpp"
+#include "console/waiting_console.hpp"
 #include "terminal/terminal_colours.hpp"
 
 namespace mk {
@@ -28,7 +28,7 @@ struct TerminalUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class TerminalConsole : public Console {
+class TerminalConsole : public WaitingConsole {
 public:
     // Takes over the terminal on standard input and output. Only one may
     // exist at a time. Throws TerminalUnavailable.
@@ -38,9 +38,6 @@ public:
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
     Key readKey() override;
-    Key pollKey() override;
-    void waitTicks(long ticks) override;
-    long now() const override;
     double timeOfDay() const override;
     void endOfProgram() override;
 
@@ -56,16 +53,17 @@ protected:
 private:
     using Clock = std::chrono::steady_clock;
     explicit TerminalConsole(std::unique_ptr<TerminalSession> session);
+    std::chrono::nanoseconds sinceStart() const override;
+    void refresh() override;
+    // Wakes also for a blink, a signal, a resize, and a lone Escape whose
+    // delay is over; input is read at once into the type-ahead buffer.
+    void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
+    bool canWait() const override;
     // Checks the signal flags and the window size; throws ProgramTerminated
     // when the program must end.
     void service();
     // Shows what changed in the display memory since the last time.
     void present();
-    // Sleeps until `deadline` (none: for as long as nothing happens), waking
-    // earlier for a blink, a signal or input, which is read at once into the
-    // type-ahead buffer. Returns true when a key is waiting afterwards.
-    bool sleepUntil(std::optional<Clock::time_point> deadline);
-    std::chrono::nanoseconds sinceStart() const;
 
     std::unique_ptr<TerminalSession> session_;
     std::unique_ptr<ScreenRenderer> screen_;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/pc_clock.hpp"
 
 // The page's side of the console, in page.js (the page object `mkPage`).
 // A sleep is an ASYNCIFY import: the game's stack is put aside while the
@@ -44,7 +43,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* console) {
 
 bool pageAsksForMonochrome() { return mk_page_monochrome() != 0; }
 
-WebConsole::WebConsole(bool monochrome) : Console(monochrome), origin_(emscripten_get_now()) {
+WebConsole::WebConsole(bool monochrome) : WaitingConsole(monochrome), origin_(emscripten_get_now()) {
     mk_page_readback(&readback_);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
 }
@@ -53,8 +52,6 @@ std::chrono::nanoseconds WebConsole::sinceStart() const {
     const double ms = std::max(0.0, emscripten_get_now() - origin_);
     return std::chrono::nanoseconds(static_cast<long long>(ms * 1e6));
 }
-
-long WebConsole::now() const { return ticksAt(sinceStart()); }
 
 double WebConsole::timeOfDay() const { return mk_page_time_of_day(); }
 
@@ -114,28 +111,6 @@ Key WebConsole::readKey() {
     present();
     pumpAudio();
     return typeAhead_.pop();
-}
-
-Key WebConsole::pollKey() {
-    // Nothing in the game changes by itself while it waits for a key: sleep
-    // until one arrives, waking only for a blink or for more sound.
-    for (;;) {
-        Key key = readKey();
-        if (!key.empty()) return key;
-        sleepUntil(std::nullopt);
-    }
-}
-
-void WebConsole::waitTicks(long ticks) {
-    present();
-    if (ticks <= 0) return;
-    const long target = now() + ticks;
-    const std::chrono::nanoseconds end = startOfTick(target);
-    while (now() < target) {
-        // Keys that arrive meanwhile wait in the type-ahead buffer.
-        sleepUntil(end);
-        present();
-    }
 }
 
 void WebConsole::queueTone(double hz, double ticks) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "console/console.hpp"
+#include "console/waiting_console.hpp"
 #include "console/type_ahead.hpp"
 #include "sound/tone_synth.hpp"
 #include "web/audio_feed.hpp"
@@ -25,7 +26,7 @@ namespace mk::web {
 // Whether the page was opened with ?mono: the monochrome display.
 bool pageAsksForMonochrome();
 
-class WebConsole : public Console {
+class WebConsole : public WaitingConsole {
 public:
     // Takes the page's canvas and keyboard. One per page.
     explicit WebConsole(bool monochrome);
@@ -33,9 +34,6 @@ public:
     WebConsole& operator=(const WebConsole&) = delete;
 
     Key readKey() override;
-    Key pollKey() override;
-    void waitTicks(long ticks) override;
-    long now() const override;
     double timeOfDay() const override;
     void endOfProgram() override;
 
@@ -61,7 +59,8 @@ protected:
     void queueTone(double hz, double ticks) override;
 
 private:
-    std::chrono::nanoseconds sinceStart() const;
+    std::chrono::nanoseconds sinceStart() const override;
+    void refresh() override { present(); }
     double seconds() const { return std::chrono::duration<double>(sinceStart()).count(); }
     // Draws what changed; the page shows it in its next animation frame.
     void present();
@@ -69,7 +68,7 @@ private:
     void pumpAudio();
     // Yields to the browser until `deadline` (since the start; none: for as
     // long as nothing happens), waking earlier for a key, a blink or sound.
-    void sleepUntil(std::optional<std::chrono::nanoseconds> deadline);
+    void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
 
     double origin_;  // the page's clock at the start, in ms
     PageScreen screen_;

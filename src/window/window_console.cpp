@@ -13,7 +13,6 @@
 #include <ctime>
 #include <thread>
 
-#include "console/pc_clock.hpp"
 #include "posix/hidden_stderr.hpp"
 #include "posix/time_of_day.hpp"
 #include "posix/signals.hpp"
@@ -100,7 +99,7 @@ int displayConnection(SDL_Window* window) {
 }  // namespace
 
 WindowConsole::WindowConsole(bool monochrome, const std::string& className)
-    : Console(monochrome), origin_(Clock::now()) {
+    : WaitingConsole(monochrome), origin_(Clock::now()) {
     signals_ = std::make_unique<SignalRelay>();
 
     // The window class (X11) and application id (Wayland) are the
@@ -193,15 +192,13 @@ std::chrono::nanoseconds WindowConsole::sinceStart() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
 }
 
-long WindowConsole::now() const { return ticksAt(sinceStart()); }
-
 double WindowConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
 
 void WindowConsole::queueTone(double hz, double ticks) {
     // A full queue waits for room here, where a signal, a key or the
     // closing of the window is noticed at once.
     while (!tones_->tryPlay(hz, ticks)) {
-        sleepUntil(Clock::now() + tones_->untilRoom());
+        sleepUntil(sinceStart() + tones_->untilRoom());
         service();
     }
 }
@@ -280,12 +277,18 @@ void WindowConsole::handlePending(bool pump) {
         handle(event);
 }
 
-void WindowConsole::sleepUntil(std::optional<Clock::time_point> deadline) {
-    std::optional<Clock::time_point> wakeAt = deadline;
+void WindowConsole::refresh() {
+    service();
+    present();
+}
+
+void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
+    std::optional<Clock::time_point> wakeAt;
     auto earliest = [&](std::chrono::nanoseconds sinceOrigin) {
         const auto t = origin_ + std::chrono::duration_cast<Clock::duration>(sinceOrigin);
         if (!wakeAt || t < *wakeAt) wakeAt = t;
     };
+    if (deadline) earliest(*deadline);
     const auto t = sinceStart();
     if (presenter_->renderer().hasBlinkingCells()) earliest(vga::nextAttributeBlinkChange(t));
     if (cursorVisible()) earliest(vga::nextCursorBlinkChange(t));
@@ -316,36 +319,10 @@ void WindowConsole::sleepUntil(std::optional<Clock::time_point> deadline) {
 }
 
 Key WindowConsole::readKey() {
-    service();
-    present();
+    refresh();
     handlePending();
     service();
     return typeAhead_.pop();
-}
-
-Key WindowConsole::pollKey() {
-    // Nothing in the game changes by itself while it waits for a key: sleep
-    // until one arrives, waking only to show a blink or to answer a signal
-    // or the window.
-    for (;;) {
-        Key key = readKey();
-        if (!key.empty()) return key;
-        sleepUntil(std::nullopt);
-    }
-}
-
-void WindowConsole::waitTicks(long ticks) {
-    service();
-    present();
-    if (ticks <= 0) return;
-    const long target = now() + ticks;
-    const Clock::time_point end = origin_ + std::chrono::duration_cast<Clock::duration>(startOfTick(target));
-    while (now() < target) {
-        // Keys that arrive meanwhile go into the type-ahead buffer.
-        sleepUntil(end);
-        service();
-        present();
-    }
 }
 
 }  // namespace mk

@@ -4,7 +4,7 @@
 // Keys typed in the window go into the PC's type-ahead buffer, the clock is
 // the monotonic clock counted in PC ticks, tones go to the tone player.
 //
-// Waiting sleeps in SDL's event wait until the next thing that is due: the
+// Waiting sleeps until the next thing that is due: the
 // tick a pause ends on, a blink phase of a blinking cell, the cursor's blink
 // when it shows. At a menu with nothing blinking the program does not wake
 // at all. Closing the window ends the program as quitting from the main menu
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "console/waiting_console.hpp"
 #include "console/type_ahead.hpp"
 
 struct SDL_Window;
@@ -40,7 +41,7 @@ class SurfacePresenter;
 class SignalWatcher;
 }  // namespace window
 
-class WindowConsole : public Console {
+class WindowConsole : public WaitingConsole {
 public:
     // Opens the window. `monochrome` selects the monochrome display;
     // `className` is the window class (the program's name). Only one may
@@ -51,9 +52,6 @@ public:
     WindowConsole& operator=(const WindowConsole&) = delete;
 
     Key readKey() override;
-    Key pollKey() override;
-    void waitTicks(long ticks) override;
-    long now() const override;
     double timeOfDay() const override;
     void endOfProgram() override;
 
@@ -65,18 +63,18 @@ protected:
 
 private:
     using Clock = std::chrono::steady_clock;
+    std::chrono::nanoseconds sinceStart() const override;
+    void refresh() override;
+    // Wakes also for a blink, the cursor's blink, an event of the window or
+    // a signal; handles the events.
+    void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
     // Acts on signals and on a closed window: throws ProgramTerminated.
     void service();
     // Shows what changed in the display memory.
     void present();
-    // Sleeps until `deadline` (none: until something happens), waking
-    // earlier for a blink, an event of the window or a signal; handles the
-    // events.
-    void sleepUntil(std::optional<Clock::time_point> deadline);
     void handle(const SDL_Event& event);
     void handlePending(bool pump = true);
     void toggleFullscreen();
-    std::chrono::nanoseconds sinceStart() const;
 
     std::unique_ptr<SignalRelay> signals_;
     SDL_Window* window_ = nullptr;

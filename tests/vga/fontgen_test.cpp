@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FontSpec {
+struct FakeFont {
     bool unicodeTable = true;
     std::optional<char32_t> dropped;  // a code point left out of the table
     int dirtyBlank = -1;              // a blank glyph given a visible row
@@ -29,14 +29,14 @@ int codeAt(int p) { return (p * 5 + 17) & 0xFF; }
 // 256 glyphs, the one for code c drawn with rows of value c and listed
 // under c's code point; the glyph for code 0 is listed under U+2008, as in
 // the console font, so that code 0 (shown as U+0020) finds the space.
-std::vector<unsigned char> makeFont(const FontSpec& spec) {
-    std::vector<unsigned char> font = {0x36, 0x04, static_cast<unsigned char>(spec.unicodeTable ? 0x02 : 0x00), 16};
+std::vector<unsigned char> makeFont(const FakeFont& fake) {
+    std::vector<unsigned char> font = {0x36, 0x04, static_cast<unsigned char>(fake.unicodeTable ? 0x02 : 0x00), 16};
     for (int p = 0; p < 256; ++p) {
         const int c = codeAt(p);
         const bool blank = c == 0x00 || c == 0x20 || c == 0xFF;
-        for (int r = 0; r < 16; ++r) font.push_back(blank ? (c == spec.dirtyBlank && r == 3 ? 0x18 : 0) : c);
+        for (int r = 0; r < 16; ++r) font.push_back(blank ? (c == fake.dirtyBlank && r == 3 ? 0x18 : 0) : c);
     }
-    if (!spec.unicodeTable) return font;
+    if (!fake.unicodeTable) return font;
     auto put16 = [&](unsigned v) {
         font.push_back(static_cast<unsigned char>(v & 0xFF));
         font.push_back(static_cast<unsigned char>(v >> 8));
@@ -44,7 +44,7 @@ std::vector<unsigned char> makeFont(const FontSpec& spec) {
     for (int p = 0; p < 256; ++p) {
         const int c = codeAt(p);
         const char32_t u = c == 0 ? U'\u2008' : cp437ToUnicode(static_cast<std::uint8_t>(c));
-        if (u != spec.dropped) put16(u);
+        if (u != fake.dropped) put16(u);
         put16(0xFFFF);
     }
     return font;
@@ -59,9 +59,9 @@ protected:
 
     // Runs the generator; returns its exit status, with its messages and
     // output in `messages` and `table`.
-    int run(const FontSpec& spec) {
+    int run(const FakeFont& fake) {
         const fs::path font = dir / "font.psf.gz";
-        const std::vector<unsigned char> bytes = makeFont(spec);
+        const std::vector<unsigned char> bytes = makeFont(fake);
         gzFile f = gzopen(font.c_str(), "wb");
         gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size()));
         gzclose(f);
@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(FontGenerator, TakesEveryGlyphFromItsUnicodeEntry) {
-    ASSERT_EQ(run(FontSpec{}), 0) << messages;
+    ASSERT_EQ(run(FakeFont{}), 0) << messages;
     EXPECT_NE(table.find("{{0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, "
                          "0x41, 0x41}},  // 41 U+0041"),
               std::string::npos);
@@ -96,24 +96,24 @@ TEST_F(FontGenerator, TakesEveryGlyphFromItsUnicodeEntry) {
 }
 
 TEST_F(FontGenerator, RefusesAFontLackingACharacter) {
-    FontSpec spec;
-    spec.dropped = U'\u2302';
-    EXPECT_NE(run(spec), 0);
+    FakeFont fake;
+    fake.dropped = U'\u2302';
+    EXPECT_NE(run(fake), 0);
     EXPECT_NE(messages.find("7F(U+2302)"), std::string::npos) << messages;
     EXPECT_TRUE(table.empty());
 }
 
 TEST_F(FontGenerator, RefusesAFontWithoutUnicodeTable) {
-    FontSpec spec;
-    spec.unicodeTable = false;
-    EXPECT_NE(run(spec), 0);
+    FakeFont fake;
+    fake.unicodeTable = false;
+    EXPECT_NE(run(fake), 0);
     EXPECT_NE(messages.find("no Unicode table"), std::string::npos) << messages;
 }
 
 TEST_F(FontGenerator, RefusesAVisibleBlank) {
-    FontSpec spec;
-    spec.dirtyBlank = 0xFF;
-    EXPECT_NE(run(spec), 0);
+    FakeFont fake;
+    fake.dirtyBlank = 0xFF;
+    EXPECT_NE(run(fake), 0);
     EXPECT_NE(messages.find("FF is not blank"), std::string::npos) << messages;
 }
 
