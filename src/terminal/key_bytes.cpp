@@ -41,18 +41,22 @@ Verdict complete(std::size_t length, Meaning meaning = {}) { return {true, lengt
 bool isFinal(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || c == '$'; }
 bool isParameter(unsigned char c) { return c >= 0x20 && c <= 0x3F && c != '$'; }
 
-Meaning csiMeaning(std::string_view params, unsigned char final) {
-    if (params.empty()) {
-        switch (final) {
-        case 'A': return {keys::up};
-        case 'B': return {keys::down};
-        case 'C': return {keys::right};
-        case 'D': return {keys::left};
-        case 'H': return {keys::home};
-        case 'F': return {keys::end};
-        default: return {};
-        }
+// The cursor keys and Home and End, which end both CSI and SS3 sequences
+// (in the terminal's two cursor-key modes) with the same letter.
+Key cursorKey(unsigned char final) {
+    switch (final) {
+    case 'A': return keys::up;
+    case 'B': return keys::down;
+    case 'C': return keys::right;
+    case 'D': return keys::left;
+    case 'H': return keys::home;
+    case 'F': return keys::end;
+    default: return keys::none;
     }
+}
+
+Meaning csiMeaning(std::string_view params, unsigned char final) {
+    if (params.empty()) return {cursorKey(final)};
     if (final != '~') return {};
     struct Tilde {
         std::string_view params;
@@ -75,13 +79,8 @@ Meaning csiMeaning(std::string_view params, unsigned char final) {
 
 Meaning ss3Meaning(std::string_view params, unsigned char final) {
     if (!params.empty()) return {};
+    if (Key key = cursorKey(final); !key.empty()) return {key};
     switch (final) {
-    case 'A': return {keys::up};
-    case 'B': return {keys::down};
-    case 'C': return {keys::right};
-    case 'D': return {keys::left};
-    case 'H': return {keys::home};
-    case 'F': return {keys::end};
     case 'P': return {keys::extended(59)};
     case 'Q': return {keys::extended(60)};
     case 'R': return {keys::extended(61)};
