@@ -1,6 +1,8 @@
-// The terminal's screen updates without a terminal: which cells go out and
-// in which colours, the size notice, and the PC clock the pauses count on.
+// The terminal's screen updates without a terminal: which cells go out, what
+// the output sends for them, the size notice, and the PC clock the pauses
+// count on.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -10,6 +12,8 @@
 #include "terminal/cell_look.hpp"
 #include "terminal/screen_plan.hpp"
 #include "terminal/screen_renderer.hpp"
+#include "terminal/terminal_output.hpp"
+#include "terminal/terminfo.hpp"
 
 namespace mk {
 namespace {
@@ -92,41 +96,63 @@ TEST(ScreenPlan, APhaseChangeRedrawsTheBlinkingCellsOnly) {
     EXPECT_FALSE(hasBlinkingCells(blankScreen(), 80));
 }
 
-// A blank shows only its background: in a gap between words it takes the
-// words' foreground, so the terminal needs no colour change for it. At the
-// ends of a run, and next to another background, it keeps its own.
-TEST(ScreenPlan, AGapBetweenWordsTakesTheWordsForeground) {
+// What the output sends for one row of cells, as the renderer draws it, on
+// the xterm-256color description.
+std::string sentFor(const std::vector<CellLook>& looks, ColourDepth depth) {
+    EXPECT_TRUE(terminfo::load("xterm-256color", -1)) << "terminfo lacks xterm-256color";
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    TerminalOutput out(pipe[1], TerminalCapabilities::fromTerminfo(), depth);
+    out.moveTo(0, 0);
+    for (const CellLook& look : looks) {
+        out.setLook(look);
+        out.put(look.glyphs[0]);
+    }
+    EXPECT_TRUE(out.flush());
+    ::close(pipe[1]);
+    std::string sent;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) sent.append(buffer, n);
+    ::close(pipe[0]);
+    terminfo::unload();
+    return sent;
+}
+
+std::vector<CellLook> looksOf(const std::string& text, const std::vector<std::uint8_t>& attrs,
+                              ColourDepth depth) {
+    std::vector<CellLook> looks;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        looks.push_back(lookOfCell({static_cast<std::uint8_t>(text[k]), attrs[k]}, depth, false, true));
+    return looks;
+}
+
+// A blank shows only its background: between words it keeps the words'
+// foreground, so the terminal gets no colour change for it; a blank on
+// another background does need one.
+TEST(TerminalOutput, AGapBetweenWordsNeedsNoColourChange) {
     for (ColourDepth depth : {ColourDepth::full, ColourDepth::sixteen, ColourDepth::eight}) {
         SCOPED_TRACE(static_cast<int>(depth));
-        DisplayMemory m = blankScreen(0x47);
-        put(m, 80, 3, 5, "Geef Uw", 0x4F);
-        put(m, 80, 3, 14, "zet", 0x4E);
-        put(m, 80, 3, 20, "op", 0x1F);
-        const auto draws = planScreenUpdate(m, 80, depth, true, ShownScreen{});
-        auto at = [&](int column) { return draws[2 * 80 + column - 1].look; };
-        const CellLook word = at(5);
-        const CellLook gap = at(9);  // between "Geef" and "Uw"
-        EXPECT_EQ(gap.glyphs[0], U' ');
-        EXPECT_EQ(gap.foreground, word.foreground);
-        EXPECT_EQ(gap.bold, word.bold);
-        EXPECT_EQ(gap.background, word.background);
-        // Between "Uw" (15) and "zet" (14): the text before it.
-        EXPECT_EQ(at(12).foreground, word.foreground);
-        // Before the first word and after "zet" on its background, the
-        // blanks keep the colours of a blank.
-        const CellLook plain = lookOfCell({' ', 0x47}, depth, false, true);
-        EXPECT_EQ(at(4), plain);
-        EXPECT_EQ(at(17), plain);  // next is "op" on another background
-        EXPECT_EQ(at(40), plain);
+        // "Uw zet": white on red, a blank whose own colours are grey on red.
+        const std::string sent =
+            sentFor(looksOf("Uw zet", {0x4F, 0x4F, 0x47, 0x4F, 0x4F, 0x4F}, depth), depth);
+        EXPECT_NE(sent.find("Uw zet"), std::string::npos) << sent;
+        // The same blank on a blue background changes the colours twice.
+        const std::string other =
+            sentFor(looksOf("Uw zet", {0x4F, 0x4F, 0x17, 0x4F, 0x4F, 0x4F}, depth), depth);
+        EXPECT_EQ(other.find("Uw zet"), std::string::npos) << other;
     }
 }
 
-TEST(ScreenPlan, MonochromeGapsNeverBorrowFromReverseText) {
-    DisplayMemory m = blankScreen(0x70);
-    put(m, 80, 1, 1, "A", 0x70);
-    put(m, 80, 1, 3, "B", 0x70);
-    const auto draws = planScreenUpdate(m, 80, ColourDepth::monochrome, true, ShownScreen{});
-    EXPECT_EQ(draws[1].look, lookOfCell({' ', 0x70}, ColourDepth::monochrome, false, true));
+// On a monochrome display a reverse blank keeps its own brightness: bold
+// with reverse brightens the background on some terminals.
+TEST(TerminalOutput, AMonochromeReverseBlankDropsTheBoldOfTheTextBeforeIt) {
+    const std::string sent = sentFor(
+        looksOf("A B", {0x7F, 0x70, 0x7F}, ColourDepth::monochrome), ColourDepth::monochrome);
+    EXPECT_EQ(sent.find("A B"), std::string::npos) << sent;
+    // Not reversed, the blank may stay bold.
+    const std::string plain = sentFor(
+        looksOf("A B", {0x0F, 0x07, 0x0F}, ColourDepth::monochrome), ColourDepth::monochrome);
+    EXPECT_NE(plain.find("A B"), std::string::npos) << plain;
 }
 
 // ----------------------------------------------- eight colours, bold shades

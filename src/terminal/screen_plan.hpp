@@ -28,10 +28,8 @@ struct CellDraw {
 
 // The cells that differ between `memory` and `shown`, blinking cells when
 // the blink phase changed, every cell when the width changed or nothing is
-// known, in screen order. A blank shows only its background, so a gap
-// between two pieces of text on the same row and background is drawn with
-// the foreground of the text before it: words and the blanks between them go
-// out without colour changes.
+// known, in screen order. (That a blank needs no colour change between
+// words is the output's affair: a blank keeps the terminal's foreground.)
 std::vector<CellDraw> planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
                                        bool blinkOn, const ShownScreen& shown);
 

@@ -63,7 +63,8 @@ void TerminalOutput::plainLook() {
 
 void TerminalOutput::setLook(const CellLook& wanted) {
     CellLook look = wanted;
-    if (showsOnlyBackground(look) && bold_ != kUnknown && foreground_ != kUnknown) {
+    const bool coloursKnown = depth_ == ColourDepth::monochrome || foreground_ != kUnknown;
+    if (showsOnlyBackground(look) && bold_ != kUnknown && coloursKnown) {
         if (!look.reverse || depth_ != ColourDepth::monochrome) look.bold = bold_ == 1;
         look.foreground = static_cast<short>(foreground_);
     }
