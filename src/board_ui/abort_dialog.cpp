@@ -4,6 +4,7 @@
 
 #include "board_ui/board_ui.hpp"
 #include "console/cp437.hpp"
+#include "console/press_zones.hpp"
 #include "game/dialogs.hpp"
 #include "game/text.hpp"
 
@@ -60,6 +61,8 @@ void confirmAbort(Game& game) {
     con.writeAt(14, left, cp437("║                        ║"));
     con.writeAt(15, left, cp437("╚════════════════════════╝"));
 
+    const PressZoneScope zones(
+        con, yesNoZones(13, left, cp437("║  Spel afbreken? (J/N)  ║"), "Spel afbreken? J of N."));
     con.drainKeys();
     Key key = con.readKey();
     while (!isAnswer(key)) {

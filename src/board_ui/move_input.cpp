@@ -4,6 +4,8 @@
 
 #include "board_ui/board_ui.hpp"
 #include "board_ui/geometry.hpp"
+#include "console/cp437.hpp"
+#include "console/press_zones.hpp"
 #include "game/dialogs.hpp"
 
 namespace mk {
@@ -66,6 +68,46 @@ bool handleKey(Game& game, const Key& key) {
     return false;
 }
 
+std::string cellName(int r, int c) {
+    return "rij " + std::to_string(r) + ", kolom " + std::to_string(c);
+}
+
+// The frame's cell and what is in it, as a screen reader says it.
+std::string cellDescription(const GameState& s, int r, int c) {
+    const int holder = s.board[r][c];
+    return cellName(r, c) + ", " + (holder == 0 ? std::string("leeg") : s.playerSymbol[holder]);
+}
+
+// A press on a cell stands for the arrows that bring the frame there, then
+// Enter; the arrows and Enter are soft keys of their own.
+PressZones boardZones(const GameState& s, const std::string& intro) {
+    PressZones zones;
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c) {
+            PressZone zone;
+            zone.row = cellFrameTop(r);
+            zone.column = cellFrameLeft(s, c);
+            zone.width = 5;
+            zone.height = 3;
+            for (int i = s.moveRow; i > r; --i) zone.keys.push_back(keys::up);
+            for (int i = s.moveRow; i < r; ++i) zone.keys.push_back(keys::down);
+            for (int i = s.moveColumn; i > c; --i) zone.keys.push_back(keys::left);
+            for (int i = s.moveColumn; i < c; ++i) zone.keys.push_back(keys::right);
+            zone.keys.push_back(keys::enter);
+            zone.label = cellName(r, c);
+            zone.softKey = false;
+            zones.zones.push_back(std::move(zone));
+        }
+    }
+    zones.zones.push_back(softKey({keys::up}, "Omhoog"));
+    zones.zones.push_back(softKey({keys::left}, "Links"));
+    zones.zones.push_back(softKey({keys::right}, "Rechts"));
+    zones.zones.push_back(softKey({keys::down}, "Omlaag"));
+    zones.zones.push_back(softKey({keys::enter}, "Zetten"));
+    zones.spoken = intro + cellDescription(s, s.moveRow, s.moveColumn);
+    return zones;
+}
+
 }  // namespace
 
 void readHumanMove(Game& game) {
@@ -74,6 +116,15 @@ void readHumanMove(Game& game) {
     const bool mono = s.monochrome();
     const std::string& name = s.playerName[s.currentPlayer];
     const std::string& symbol = s.playerSymbol[s.currentPlayer];
+
+    // For a screen reader: the move just made, if any, and whose turn it is.
+    std::string intro;
+    if (s.turnNumber > 1) {
+        const int other = 3 - s.currentPlayer;
+        intro = cp437ToUtf8(s.playerName[other]) + " (" + s.playerSymbol[other] + ") zette op " +
+                cellName(s.moveRow, s.moveColumn) + ". ";
+    }
+    intro += cp437ToUtf8(name) + " (" + symbol + "): Geef Uw zet. ";
 
     s.moveRow = 1;
     s.moveColumn = 1;
@@ -87,8 +138,13 @@ void readHumanMove(Game& game) {
     con.writeAt(20, (base - length) / 2, "    " + name + " (" + symbol + ")    ");
     con.writeAt(21, mono ? 35 : 15, "Geef Uw zet");
 
+    PressZoneScope zones(con, boardZones(s, intro));
     for (;;) {
+        const int row = s.moveRow, column = s.moveColumn;
         if (handleKey(game, con.readKey())) break;
+        // Once the frame has moved, its cell is news enough.
+        if (s.moveRow != row || s.moveColumn != column) intro.clear();
+        zones.update(boardZones(s, intro));
         blinkOnce(game);
     }
 

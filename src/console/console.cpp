@@ -134,3 +134,13 @@ void Console::tone(double hz, double ticks, Here here) {
 void Console::pause(double seconds) { waitTicks(ticksForSeconds(seconds)); }
 
 }  // namespace mk
+
+namespace mk {
+
+void Console::declarePressZones(PressZones zones) {
+    if (zones == pressZones_) return;
+    pressZones_ = std::move(zones);
+    ++pressZonesGeneration_;
+}
+
+}  // namespace mk

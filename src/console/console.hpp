@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mk {
 
@@ -91,6 +92,45 @@ struct ProgramTerminated {
     int status = 0;
 };
 
+// ---- presses: what the waiting screen says a press on its cells means ----
+// (console/press_zones.hpp has the helpers.)
+
+struct PressZone {
+    // The top-left cell (1-based) and the size in cells of the area a press
+    // may hit. A zone of width 0 has no place on the screen: it is only a
+    // soft key (the board's arrows and Enter).
+    int row = 1;
+    int column = 1;
+    int width = 0;
+    int height = 1;
+    // The keys a press stands for, in order.
+    std::vector<Key> keys;
+    // A short Dutch label (UTF-8), for a soft key and for a screen reader.
+    std::string label;
+    // Offered as a soft key where the screen's cells are too small to hit
+    // (a phone); the board's cells are not, its arrows and Enter are.
+    bool softKey = true;
+    // Part of a text field: a press there also asks for a keyboard to type.
+    bool typing = false;
+
+    bool contains(int r, int c) const {
+        return width > 0 && r >= row && r < row + height && c >= column && c < column + width;
+    }
+    bool operator==(const PressZone&) const = default;
+};
+
+// What the waiting screen declares.
+struct PressZones {
+    // Searched in order: the first that contains the press wins.
+    std::vector<PressZone> zones;
+    // What a screen reader says once this wait has begun (UTF-8): the menu
+    // or question, the frame's cell, the round's result. Empty: nothing new.
+    std::string spoken;
+
+    bool empty() const { return zones.empty() && spoken.empty(); }
+    bool operator==(const PressZones&) const = default;
+};
+
 class Console {
 public:
     using FailureHandler = std::function<void(int code, int place)>;
@@ -138,6 +178,14 @@ public:
     // there and the byte reads as `strayMonochromeByte` (0 unless set).
     std::uint8_t peekMonochromeMemory() const;
     void setStrayMonochromeByte(std::uint8_t b) { strayMonochromeByte_ = b; }
+
+    // ---- presses ----
+    // What the screen that waits says a press stands for; nothing while no
+    // screen waits for a press. The generation changes whenever the
+    // declaration does, so a front end can tell a new screen from the same.
+    void declarePressZones(PressZones zones);
+    const PressZones& pressZones() const { return pressZones_; }
+    unsigned pressZonesGeneration() const { return pressZonesGeneration_; }
 
     // ---- the failure trap ----
     // A failing operation calls the handler with its code and the place of
@@ -193,6 +241,8 @@ private:
     bool cursorVisible_ = true;
     std::uint8_t strayMonochromeByte_ = 0;
     FailureHandler failureHandler_;
+    PressZones pressZones_;
+    unsigned pressZonesGeneration_ = 0;
 };
 
 }  // namespace mk

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "console/cp437.hpp"
+
 namespace mk {
 
 void errorBeep(Game& game) { game.console.tone(200, 2); }
@@ -31,6 +33,43 @@ void drawFramedBackground(Game& game) {
     con.setColours(panel.foreground, panel.background);
     const std::string blanks(71, ' ');
     for (int row = 3; row <= 22; ++row) con.writeAt(row, 5, blanks);
+}
+
+}  // namespace mk
+
+namespace mk {
+
+PressZones menuZones(std::initializer_list<MenuItem> items, std::string_view question) {
+    PressZones zones;
+    zones.spoken = std::string(question) + ":";
+    for (const MenuItem& item : items) {
+        zones.zones.push_back(textZone(item.row, item.column, item.text, {Key(1, item.text[0])}, item.text));
+        zones.spoken += std::string(" ") + item.text + ".";
+    }
+    return zones;
+}
+
+PressZones yesNoZones(int row, int column, std::string_view cp437Text, std::string spoken) {
+    PressZones zones;
+    const std::size_t at = cp437Text.find("(J/N)");
+    if (at != std::string_view::npos) {
+        const int j = column + static_cast<int>(at) + 1;
+        zones.zones.push_back(textZone(row, j, "J", {"J"}, "Ja"));
+        zones.zones.push_back(textZone(row, j + 2, "N", {"N"}, "Nee"));
+    }
+    zones.spoken = std::move(spoken);
+    return zones;
+}
+
+PressZones anyKeyZones(const Console& console, std::string spoken) {
+    PressZone anywhere;
+    anywhere.row = 1;
+    anywhere.column = 1;
+    anywhere.width = console.width();
+    anywhere.height = kRows;
+    anywhere.keys = {keys::enter};
+    anywhere.label = "Verder";
+    return PressZones{{anywhere}, std::move(spoken)};
 }
 
 }  // namespace mk

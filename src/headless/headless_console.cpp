@@ -6,11 +6,17 @@
 
 namespace mk {
 
-void HeadlessConsole::keyAt(long tick, const Key& key) {
-    auto pos = std::upper_bound(script_.begin(), script_.end(), tick,
+void HeadlessConsole::insert(Scripted item) {
+    auto pos = std::upper_bound(script_.begin(), script_.end(), item.tick,
                                 [](long t, const Scripted& s) { return t < s.tick; });
-    script_.insert(pos, Scripted{tick, key});
+    script_.insert(pos, std::move(item));
     idleSince_ = now_;
+}
+
+void HeadlessConsole::keyAt(long tick, const Key& key) { insert(Scripted{tick, key}); }
+
+void HeadlessConsole::clickAt(long tick, int row, int column) {
+    insert(Scripted{tick, {}, row, column});
 }
 
 void HeadlessConsole::keysAt(long tick, const std::vector<Key>& keys, long gap) {
@@ -26,7 +32,13 @@ void HeadlessConsole::type(std::string_view text) {
 
 void HeadlessConsole::admitArrivedKeys() {
     while (!script_.empty() && script_.front().tick <= now_) {
-        if (!buffer_.push(script_.front().key)) ++keysLost_;
+        const Scripted& item = script_.front();
+        if (item.clickRow != 0) {
+            const PressZone* zone = zoneAt(pressZones(), item.clickRow, item.clickColumn);
+            if (!zone || !pushPress(buffer_, *zone)) ++clicksDropped_;
+        } else if (!buffer_.push(item.key)) {
+            ++keysLost_;
+        }
         script_.pop_front();
     }
 }

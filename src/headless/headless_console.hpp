@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/press_zones.hpp"
 #include "console/type_ahead.hpp"
 
 namespace mk {
@@ -45,6 +46,13 @@ public:
     void type(std::string_view text);
     // Keys that arrive now.
     void press(const std::vector<Key>& keys) { keysAt(now_, keys); }
+    // A click on the cell (row, column) of the screen shown, at `tick`
+    // (default: now): when its tick comes it stands for the keys of the
+    // zone it hits on the screen waiting then, and for nothing elsewhere.
+    void clickAt(long tick, int row, int column);
+    void click(int row, int column) { clickAt(now_, row, column); }
+    // Clicks that hit no zone, or whose keys did not fit the buffer.
+    std::size_t clicksDropped() const { return clicksDropped_; }
     // Keys not yet read: those still to arrive and those waiting in the
     // buffer.
     std::size_t keysLeft() const { return script_.size() + buffer_.size(); }
@@ -82,10 +90,14 @@ private:
     struct Scripted {
         long tick;
         Key key;
+        int clickRow = 0;  // a click when not 0
+        int clickColumn = 0;
     };
+    void insert(Scripted item);
     std::deque<Scripted> script_;
     TypeAhead buffer_;
     std::size_t keysLost_ = 0;
+    std::size_t clicksDropped_ = 0;
     std::vector<ToneRecord> tones_;
     std::deque<double> toneEnds_;  // end times of tones still in the queue
     double lastToneEnd_ = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
+#include "console/press_zones.hpp"
 #include "game/dialogs.hpp"
 
 namespace mk {
@@ -64,6 +65,35 @@ const char* const kTitleBar =
 const char* const kKeyBar =
     " [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ";
 
+// The key bar's three keys, each hit on its "[key] text".
+PressZones keyBarZones(int page, const std::string& pageText) {
+    const std::string bar = kKeyBar;
+    auto zone = [&](const char* text, Key key, const char* label) {
+        return textZone(22, 5 + static_cast<int>(bar.find(text)), text, {std::move(key)}, label);
+    };
+    PressZones zones;
+    zones.zones.push_back(zone("[Esc] Hoofdmenu", keys::escape, "Hoofdmenu"));
+    zones.zones.push_back(zone("[PgUp] Vorige pagina", keys::pageUp, "Vorige pagina"));
+    zones.zones.push_back(zone("[PgDn] Volgende pagina", keys::pageDown, "Volgende pagina"));
+    zones.spoken = "Instrukties, pagina " + std::to_string(page) + " van 3. " + pageText;
+    return zones;
+}
+
+template <std::size_t N>
+std::string spokenLines(const PageLine (&lines)[N]) {
+    std::string text;
+    for (const PageLine& line : lines) text += std::string(text.empty() ? "" : " ") + line.text;
+    return text;
+}
+
+std::string pageText(int page) {
+    switch (page) {
+        case 1: return spokenLines(kPage1);
+        case 2: return spokenLines(kPage2);
+        default: return spokenLines(kPage3);
+    }
+}
+
 template <std::size_t N>
 void writeLines(Console& con, const PageLine (&lines)[N]) {
     for (const PageLine& line : lines) con.writeAt(line.row, line.column, cp437(line.text));
@@ -102,6 +132,7 @@ void showInstructions(Game& game) {
     int instructionPage = 1;
     for (;;) {
         showPage(con, instructionPage);
+        const PressZoneScope zones(con, keyBarZones(instructionPage, pageText(instructionPage)));
         con.drainKeys();
         for (;;) {
             const Key key = con.pollKey();

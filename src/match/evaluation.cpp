@@ -5,6 +5,9 @@
 
 #include "board_ui/board_ui.hpp"
 #include "board_ui/geometry.hpp"
+#include "console/cp437.hpp"
+#include "game/dialogs.hpp"
+#include "game/text.hpp"
 #include "match/match.hpp"
 
 namespace mk {
@@ -45,16 +48,30 @@ void forEachFlagged(const CellFlags& cells, auto action) {
 
 bool bothComputer(const GameState& s) { return s.isComputer(1) && s.isComputer(2); }
 
+std::string trimmed(std::string text) {
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// The scores as a screen reader says them.
+std::string spokenScores(const GameState& s) {
+    return "Stand: " + cp437ToUtf8(s.playerName[1]) + " " + trimmed(formatScore(s.score[1])) + ", " +
+           cp437ToUtf8(s.playerName[2]) + " " + trimmed(formatScore(s.score[2])) + ". ";
+}
+
 // The end of a decided round: between two computers a short pause, otherwise
 // the blinking key prompt and a key; then the message rows are emptied (row
 // 20 only holds something after a win).
-void endDecidedRound(Game& game, bool winnerLineShown) {
+void endDecidedRound(Game& game, bool winnerLineShown, const std::string& result) {
     Console& con = game.console;
     const GameState& s = game.state;
     const bool prompt = !bothComputer(s);
     if (prompt) {
         con.setColours(31, 0);
         con.writeAt(25, s.monochrome() ? 32 : 12, kKeyPrompt);
+        const PressZoneScope zones(
+            con, anyKeyZones(con, result + " " + spokenScores(s) + kKeyPrompt + "."));
         waitForKeyWithAbort(game);
     } else {
         con.pause(0.5);
@@ -103,7 +120,8 @@ void announceWin(Game& game, const CellFlags& winningCells) {
     con.setColours(7, 0);
     con.writeAt(kSymbolRow, symbolCol, s.playerSymbol[p]);
 
-    endDecidedRound(game, true);
+    endDecidedRound(game, true,
+                    cp437ToUtf8(s.playerName[p]) + " (" + s.playerSymbol[p] + ") heeft gewonnen!");
 }
 
 void announceDraw(Game& game) {
@@ -124,7 +142,7 @@ void announceDraw(Game& game) {
     printScores(game);
     con.pause(0.5);
 
-    endDecidedRound(game, false);
+    endDecidedRound(game, false, "Gelijkspel!");
 }
 
 }  // namespace

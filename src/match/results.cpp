@@ -2,6 +2,8 @@
 #include <string>
 
 #include "board_ui/board_ui.hpp"
+#include "console/cp437.hpp"
+#include "game/dialogs.hpp"
 #include "game/text.hpp"
 #include "match/match.hpp"
 
@@ -40,6 +42,13 @@ void showResults(Game& game) {
     con.setColours(31, 0);
     con.writeAt(25, 12 + shift, "Druk op een toets");
 
+    const std::string heading =
+        "Uitslag na" + formatPlain(s.roundsPerMatch) + (single ? "ronde:" : "ronden:");
+    const PressZoneScope zones(
+        con, anyKeyZones(con, heading + " 1. " + cp437ToUtf8(s.playerName[first]) + " " +
+                                  formatScore(s.score[first]) + ", 2. " +
+                                  cp437ToUtf8(s.playerName[second]) + " " +
+                                  formatScore(s.score[second]) + ". Druk op een toets."));
     con.drainKeys();
     while (con.pollKey().empty()) {
     }

@@ -8,22 +8,17 @@ namespace mk {
 
 namespace {
 
-struct MenuLine {
-    int row;
-    int column;
-    const char* text;
-};
-
 // Draws a menu on the set-up panel and waits for 1, 2 or 3, which it returns
 // as a number. Escape abandons the set-up; every other key beeps.
-int askOneTwoThree(Game& game, const MenuLine (&lines)[4]) {
+int askOneTwoThree(Game& game, const MenuItem (&lines)[4]) {
     Console& con = game.console;
     const Colours panel = panelColours(game);
     con.hideCursor();
     con.setColours(panel.foreground, panel.background);
     const std::string panelRow(71, ' ');
     for (int row = 11; row <= 22; ++row) con.writeAt(row, 5, panelRow);
-    for (const MenuLine& line : lines) con.writeAt(line.row, line.column, line.text);
+    for (const MenuItem& line : lines) con.writeAt(line.row, line.column, line.text);
+    const PressZoneScope zones(con, menuZones({lines[0], lines[1], lines[2]}, lines[3].text));
 
     con.drainKeys();
     for (;;) {
@@ -35,14 +30,14 @@ int askOneTwoThree(Game& game, const MenuLine (&lines)[4]) {
     }
 }
 
-constexpr MenuLine kLevelMenu[4] = {
+constexpr MenuItem kLevelMenu[4] = {
     {15, 33, "1. Beginners"},
     {16, 33, "2. Gevorderden"},
     {17, 33, "3. Experts"},
     {20, 31, "Kies het spelniveau"},
 };
 
-constexpr MenuLine kRoundCountMenu[4] = {
+constexpr MenuItem kRoundCountMenu[4] = {
     {15, 34, "1. 1 ronde"},
     {16, 34, "2. 10 ronden"},
     {17, 34, "3. 100 ronden"},

@@ -1,6 +1,7 @@
 // The name entry field: a fixed-width line edited in overwrite mode.
 #include <string>
 
+#include "console/press_zones.hpp"
 #include "game/dialogs.hpp"
 #include "setup/setup.hpp"
 
@@ -51,6 +52,26 @@ void applyKey(const Key& key, std::string& text, int& p, int width) {
     // Any other key (control characters, other extended keys) does nothing.
 }
 
+// A press on a character of the field moves the cursor there as Left and
+// Right would; the field also asks for a keyboard to type with.
+PressZones fieldZones(int row, int column, int width, int p, const std::string& spoken) {
+    PressZones zones;
+    for (int i = 1; i <= width; ++i) {
+        PressZone zone;
+        zone.row = row;
+        zone.column = column + i - 1;
+        zone.width = 1;
+        zone.keys.assign(static_cast<std::size_t>(i > p ? i - p : p - i), i > p ? keys::right : keys::left);
+        zone.label = "Naam typen";
+        zone.typing = true;
+        zone.softKey = i == 1;
+        zones.zones.push_back(std::move(zone));
+    }
+    zones.zones.push_back(softKey({keys::enter}, "Enter"));
+    zones.spoken = spoken;
+    return zones;
+}
+
 }  // namespace
 
 std::string editField(Game& game, int width) {
@@ -63,12 +84,15 @@ std::string editField(Game& game, int width) {
     con.drainKeys();
     con.hideCursor();
     con.writeAt(row, column, std::string(width, ' '));
+    const std::string spoken = con.pressZones().spoken;
+    PressZoneScope zones(con, fieldZones(row, column, width, p, spoken));
 
     for (;;) {
         con.hideCursor();
         con.writeAt(row, column, text + std::string(width - text.size(), ' '));
         con.moveCursor(row, column + p - 1);
         con.showCursor();
+        zones.update(fieldZones(row, column, width, p, spoken));
 
         Key key;
         while (key.empty()) key = con.pollKey();

@@ -47,15 +47,24 @@ void setUpPlayers(Game& game) {
         const int row = 12 + 2 * p;
         const std::string speler = "Speler " + std::to_string(p);
         setColours(con, panel);
-        con.writeAt(row, 20, speler + ": ............... COMPUTER? (J/N)");
+        const std::string question = speler + ": ............... COMPUTER? (J/N)";
+        con.writeAt(row, 20, question);
 
-        const char answer = askComputerOrPerson(game);
+        char answer;
+        {
+            const PressZoneScope zones(con, yesNoZones(row, 20, question, speler + ": computer? J of N."));
+            answer = askComputerOrPerson(game);
+        }
         con.writeAt(row, 20, std::string(50, ' '));
 
         if (answer == 'N') {
             con.writeAt(row, 20, speler + ": Wat is Uw naam? ");
             setColours(con, kFieldColours);
-            std::string name = editField(game, 8);
+            std::string name;
+            {
+                const PressZoneScope zones(con, PressZones{{}, speler + ": Wat is Uw naam?"});
+                name = editField(game, 8);
+            }
             if (name == std::string(8, ' ')) {
                 name = speler;
                 con.writeAt(row, 46, name);

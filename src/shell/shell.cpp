@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console/press_zones.hpp"
 #include "game/dialogs.hpp"
 #include "game/text.hpp"
 #include "instructions/instructions.hpp"
@@ -104,6 +105,10 @@ void showMainMenu(Game& game) {
     con.writeAt(16, 28, "2. Instrukties");
     con.writeAt(17, 28, "9. Einde programma");
     con.writeAt(20, 30, "Kies een mogelijkheid");
+    const PressZoneScope zones(con, menuZones({{15, 28, "1. Molvelderskampioentje spelen"},
+                                               {16, 28, "2. Instrukties"},
+                                               {17, 28, "9. Einde programma"}},
+                                              "Kies een mogelijkheid"));
     con.drainKeys();
     Key key;
     while (key != "1" && key != "2" && key != "9") {
