@@ -1,5 +1,5 @@
 // Soak: plays many matches of every pairing on the headless console, driven
-// by random key streams (with Escape, J and N, type-ahead and bursts), and
+// by random key streams and presses (with Escape, J and N, type-ahead and bursts), and
 // checks the game's invariants after every clock tick and every match.
 //
 //   molvelder_soak [--matches N] [--seed S] [--mono] [--verbose]
@@ -67,6 +67,12 @@ private:
         return pool[pick(static_cast<int>(pool.size()))];
     }
 
+    // A press somewhere on the screen: it stands for whatever the waiting
+    // screen says, or for nothing.
+    void click(long delay = 0) {
+        con_.clickAt(con_.now() + delay, 1 + pick(kRows), 1 + pick(con_.width()));
+    }
+
     void burst(int n) {
         for (int i = 0; i < n; ++i) key(noise(), i / 3);
     }
@@ -82,6 +88,13 @@ private:
                 if (v < 0 || v > 2) fail("board cell holds " + std::to_string(v));
                 marks += v != 0;
             }
+        for (const PressZone& zone : con_.pressZones().zones) {
+            if (zone.keys.empty() && !zone.typing) fail("a zone that stands for no key");
+            if (zone.width > 0 && (zone.row < 1 || zone.row + zone.height - 1 > kRows || zone.column < 1 ||
+                                   zone.column + zone.width - 1 > con_.width()))
+                fail("a zone off the screen at " + std::to_string(zone.row) + "," +
+                     std::to_string(zone.column));
+        }
         if (inMatch_) {
             if (marks > s.turnNumber) fail("more marks than moves");
             if (marks != 0 && marks < s.turnNumber - 1) fail("fewer marks than moves");
@@ -157,6 +170,7 @@ private:
                                                        keys::backspace, keys::up, keys::f10};
                 const int n = pick(12);
                 for (int i = 0; i < n; ++i) key(edits[pick(static_cast<int>(edits.size()))], i);
+                if (uniform() < 0.2) con_.clickAt(con_.now() + n, row, 46 + pick(8));
                 if (uniform() < 0.005) return key(keys::escape, n);
                 return key(keys::enter, n + 1);
             }
@@ -179,6 +193,7 @@ private:
         }
         if (atAbortBox()) {
             if (uniform() < 0.2) key(noise() == keys::escape ? "x" : keys::enter, 1);
+            if (uniform() < 0.1) click(1);
             // Long matches are abandoned less often, so that they also end.
             const double abandon = 0.15 / std::max<int>(1, s.roundsPerMatch);
             return key(uniform() < abandon ? (uniform() < 0.5 ? "J" : "j") : (uniform() < 0.5 ? "N" : "n"), 2);
@@ -200,13 +215,24 @@ private:
             const double r = uniform();
             if (r < 0.003) return key(keys::escape, 1);
             if (r < 0.05) return burst(1 + pick(6));
+            if (r < 0.25) {
+                // A press on a cell, or somewhere off the board.
+                if (uniform() < 0.8) {
+                    const int mono = s.monochrome();
+                    return con_.clickAt(con_.now() + 1, 8 + 4 * pick(3) - 1 + pick(3),
+                                        (mono ? 30 : 12) + (mono ? 8 : 6) * pick(3) + pick(5));
+                }
+                click(1);
+            }
             static const std::vector<Key> moves = {keys::up, keys::down, keys::left, keys::right};
             const int n = pick(4);
             for (int i = 0; i < n; ++i) key(moves[pick(4)], 3 * i + 1);
             return key(keys::enter, 3 * n + 2);
         }
         if (inMatch_ && uniform() < 0.01) {
-            // Type-ahead while the computer moves or the screen animates.
+            // Type-ahead while the computer moves or the screen animates;
+            // presses then are dropped, or answer "Druk op een toets".
+            if (uniform() < 0.3) return click(pick(4));
             return key(uniform() < 0.2 ? keys::escape : noise(), pick(4));
         }
         if (con_.now() - lastNudge_ > 40) {
