@@ -36,8 +36,10 @@
 //     press) or m (a release), with three decimal numbers, and the X10 form
 //     ESC [ M and three raw bytes (button, column, row, each plus 32; button
 //     3 is a release) give a MouseReport; an SGR report of any other shape,
-//     an X10 report with a byte below 32, and a report cut short give
-//     nothing. Coordinates are the terminal's cell as sent (from 1), huge
+//     an X10 report with a byte that stands for no button or for cell 0,
+//     and a report cut short give nothing. The X10 form takes its three
+//     bytes whatever they are (past column 223 a terminal may send any),
+//     ESC and control bytes too. Coordinates are the terminal's cell as sent (from 1), huge
 //     ones kept at kMouseCoordinateLimit; whether the cell is on the screen
 //     is for the caller to say.
 //   - Every other sequence is swallowed whole and gives no key: any CSI
