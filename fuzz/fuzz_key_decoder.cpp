@@ -3,10 +3,13 @@
 // curses key decoder, and arbitrary bytes to the UTF-8 to code page 437
 // conversion behind typed characters.
 //
-// Every key must have one of the shapes the program knows; whatever came
-// before, once the decoder's deadline has passed, "1" and ESC [ A must still
-// be 1 and Up; and reads that arrive at the same moment must give the same
-// keys however the bytes are split between them.
+// Every key must have one of the shapes the program knows and every mouse
+// report a cell within bounds; the keys alone must be those of the decoder
+// that keeps only keys; whatever came before, once the decoder's deadline
+// has passed, "1" and ESC [ A must still be 1 and Up, and a mouse click
+// still a press and a release; and reads that arrive at the same moment
+// must give the same keys and reports however the bytes are split between
+// them.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -57,6 +61,26 @@ std::vector<std::pair<std::string, mk::Key>> listedSequences() {
             {"\x1b[2~", mk::keys::insert}, {"\x1b[2~x", mk::keys::f10}};
 }
 
+void checkInputs(const std::vector<mk::DecodedInput>& inputs) {
+    for (const mk::DecodedInput& input : inputs) {
+        if (const mk::Key* k = std::get_if<mk::Key>(&input)) {
+            checkShape(*k, true);
+            continue;
+        }
+        const mk::MouseReport& r = std::get<mk::MouseReport>(input);
+        if (r.column < 0 || r.row < 0 || r.column > mk::kMouseCoordinateLimit ||
+            r.row > mk::kMouseCoordinateLimit || (r.modifiers & ~28) != 0)
+            __builtin_trap();
+    }
+}
+
+std::vector<mk::Key> keysOf(const std::vector<mk::DecodedInput>& inputs) {
+    std::vector<mk::Key> keys;
+    for (const mk::DecodedInput& input : inputs)
+        if (const mk::Key* k = std::get_if<mk::Key>(&input)) keys.push_back(*k);
+    return keys;
+}
+
 // The byte decoder. The input is a series of reads, each a header byte (low
 // four bits: its length; high four bits: the pause before it) and its bytes.
 void fuzzByteDecoder(const std::uint8_t* data, std::size_t size) {
@@ -64,9 +88,11 @@ void fuzzByteDecoder(const std::uint8_t* data, std::size_t size) {
     mk::KeyByteDecoder timed(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
     mk::KeyByteDecoder oneRead(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
     mk::KeyByteDecoder sameMoment(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
+    mk::KeyByteDecoder keysOnly(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
     const Time start = Time{} + 1000s;
     Time now = start;
-    std::vector<mk::Key> keys, whole, split;
+    std::vector<mk::DecodedInput> keys, whole, split;
+    std::vector<mk::Key> onlyKeys;
     std::string all;
 
     std::size_t i = size > 0 ? 1 : 0;
@@ -87,14 +113,17 @@ void fuzzByteDecoder(const std::uint8_t* data, std::size_t size) {
         i += length;
         timed.feed(read, now, keys);
         sameMoment.feed(read, start, split);
+        keysOnly.feed(read, start, onlyKeys);
         all += read;
         if (auto when = timed.deadline(); when && *when <= now) __builtin_trap();
     }
-    for (const mk::Key& k : keys) checkShape(k, true);
+    checkInputs(keys);
 
-    // However the bytes are split, reads at one moment give the same keys.
+    // However the bytes are split, reads at one moment give the same keys
+    // and reports, and the keys are those of the decoder that keeps keys.
     oneRead.feed(all, start, whole);
     if (whole != split) __builtin_trap();
+    if (keysOf(split) != onlyKeys) __builtin_trap();
     if (oneRead.deadline() != sameMoment.deadline()) __builtin_trap();
 
     // Once every deadline has passed, plain keys are themselves again.
@@ -104,12 +133,16 @@ void fuzzByteDecoder(const std::uint8_t* data, std::size_t size) {
         now = std::max(now, *when);
         if (++rounds > 8) __builtin_trap();
     }
-    for (const mk::Key& k : keys) checkShape(k, true);
+    checkInputs(keys);
     keys.clear();
     timed.feed("1", now + 1s, keys);
-    if (keys != std::vector<mk::Key>{"1"}) __builtin_trap();
+    if (keys != std::vector<mk::DecodedInput>{mk::Key("1")}) __builtin_trap();
     timed.feed("\x1b[A", now + 2s, keys);
-    if (keys != std::vector<mk::Key>{"1", mk::keys::up}) __builtin_trap();
+    if (keysOf(keys) != std::vector<mk::Key>{"1", mk::keys::up}) __builtin_trap();
+    timed.feed("\x1b[<0;3;4M\x1b[<0;3;4m", now + 3s, keys);
+    if (keys.size() != 4 || !std::get<mk::MouseReport>(keys[2]).leftPress() ||
+        !std::get<mk::MouseReport>(keys[3]).leftRelease())
+        __builtin_trap();
     if (timed.deadline()) __builtin_trap();
 }
 

@@ -260,7 +260,8 @@ TEST(KeyBytes, ALetterAnAccentMayFollowIsHeldOnlyBriefly) {
 
 TEST(KeyBytes, ASequenceCutShortDoesNotEatTheNextKey) {
     for (const std::string& cut : std::vector<std::string>{"\x1b[", "\x1b[12", "\x1b[1;5", "\x1bO", "\x1b[[", "\x1b[M!",
-                                   "\x1b[" + std::string(500, '9')}) {
+                                   "\x1b[" + std::string(500, '9'), "\x1b[<", "\x1b[<0;10;5",
+                                   "\x1b[M \x7f"}) {
         KeyByteDecoder d;
         std::vector<Key> out;
         d.feed(cut, t0, out);
@@ -307,6 +308,194 @@ TEST(KeyBytes, ResetForgetsWhatIsHeld) {
     EXPECT_FALSE(d.deadline());
     d.feed("\xa9\x1b[A", t0 + 1ms, out);
     EXPECT_EQ(show(out), show({keys::up}));
+}
+
+// ---- mouse reports ----
+
+using Button = MouseReport::Button;
+
+MouseReport mouse(Button button, int column, int row, bool release = false, int modifiers = 0,
+                  bool motion = false) {
+    MouseReport r;
+    r.button = button;
+    r.column = column;
+    r.row = row;
+    r.release = release;
+    r.modifiers = modifiers;
+    r.motion = motion;
+    return r;
+}
+MouseReport up(Button button, int column, int row) { return mouse(button, column, row, true); }
+
+std::string showInput(const std::vector<DecodedInput>& inputs) {
+    std::string s;
+    for (const DecodedInput& input : inputs) {
+        if (const Key* key = std::get_if<Key>(&input)) {
+            s += show({*key});
+            continue;
+        }
+        const MouseReport& r = std::get<MouseReport>(input);
+        static const char* const names[] = {"left", "middle", "right", "none", "wheelUp", "wheelDown", "other"};
+        s += std::string("<") + names[static_cast<int>(r.button)] + (r.release ? " up" : " down") +
+             " " + std::to_string(r.column) + "," + std::to_string(r.row) +
+             (r.modifiers ? " mod" + std::to_string(r.modifiers) : "") + (r.motion ? " motion" : "") + ">";
+    }
+    return s;
+}
+
+std::vector<DecodedInput> decodeInput(const std::vector<std::string>& reads) {
+    KeyByteDecoder d;
+    std::vector<DecodedInput> out;
+    Time t = t0;
+    for (const std::string& r : reads) {
+        d.feed(r, t, out);
+        t += 1ms;
+    }
+    d.expire(t + 1s, out);
+    return out;
+}
+
+struct MouseCase {
+    std::string name;
+    std::string bytes;
+    std::vector<DecodedInput> inputs;
+};
+
+std::vector<MouseCase> mouseCases() {
+    const int limit = kMouseCoordinateLimit;
+    return {
+        // SGR (1006).
+        {"SGR left press", "\x1b[<0;10;5M", {mouse(Button::left, 10, 5)}},
+        {"SGR left release", "\x1b[<0;10;5m", {up(Button::left, 10, 5)}},
+        {"SGR middle press", "\x1b[<1;3;4M", {mouse(Button::middle, 3, 4)}},
+        {"SGR right press and release", "\x1b[<2;80;25M\x1b[<2;80;25m",
+         {mouse(Button::right, 80, 25), up(Button::right, 80, 25)}},
+        {"SGR wheel up", "\x1b[<64;10;5M", {mouse(Button::wheelUp, 10, 5)}},
+        {"SGR wheel down", "\x1b[<65;10;5M", {mouse(Button::wheelDown, 10, 5)}},
+        {"SGR wheel sideways", "\x1b[<66;1;1M\x1b[<67;1;1M", {mouse(Button::other, 1, 1), mouse(Button::other, 1, 1)}},
+        {"SGR button 8", "\x1b[<128;2;2M", {mouse(Button::other, 2, 2)}},
+        {"SGR drag", "\x1b[<32;11;5M", {mouse(Button::left, 11, 5, false, 0, true)}},
+        {"SGR Ctrl+press", "\x1b[<16;10;5M", {mouse(Button::left, 10, 5, false, 16)}},
+        {"SGR Shift+Meta+release", "\x1b[<12;10;5m", {mouse(Button::left, 10, 5, true, 12)}},
+        {"SGR far off the screen", "\x1b[<0;1000;2000M", {mouse(Button::left, 1000, 2000)}},
+        {"SGR huge coordinates", "\x1b[<0;99999999999999999999;5M", {mouse(Button::left, limit, 5)}},
+        {"SGR coordinates 0", "\x1b[<0;0;0m", {up(Button::left, 0, 0)}},
+        {"SGR leading zeros", "\x1b[<000;007;0012M", {mouse(Button::left, 7, 12)}},
+        // SGR reports of other shapes: nothing.
+        {"SGR two numbers", "\x1b[<0;10M", {}},
+        {"SGR four numbers", "\x1b[<0;10;5;1M", {}},
+        {"SGR trailing separator", "\x1b[<0;10;5;M", {}},
+        {"SGR no button", "\x1b[<;10;5M", {}},
+        {"SGR empty coordinate", "\x1b[<0;;5M", {}},
+        {"SGR no numbers", "\x1b[<M", {}},
+        {"SGR colon", "\x1b[<0:1;10;5M", {}},
+        {"SGR negative", "\x1b[<0;-1;5M", {}},
+        {"SGR second marker", "\x1b[<<0;10;5M", {}},
+        {"SGR button code too large", "\x1b[<256;1;1M", {}},
+        {"SGR other final", "\x1b[<0;10;5H", {}},
+        {"SGR overlong", "\x1b[<0;" + std::string(60, '9') + ";5M", {}},
+        // X10: button, column and row plus 32.
+        {"X10 left press", "\x1b[M !!", {mouse(Button::left, 1, 1)}},
+        {"X10 release", "\x1b[M#*%", {up(Button::none, 10, 5)}},
+        {"X10 right press", "\x1b[M\"*%", {mouse(Button::right, 10, 5)}},
+        {"X10 wheel up", "\x1b[M`*%", {mouse(Button::wheelUp, 10, 5)}},
+        {"X10 wheel down", "\x1b[Ma*%", {mouse(Button::wheelDown, 10, 5)}},
+        {"X10 Ctrl+press", "\x1b[M0*%", {mouse(Button::left, 10, 5, false, 16)}},
+        {"X10 far right", "\x1b[M \xff\xff", {mouse(Button::left, 223, 223)}},
+        {"X10 coordinate 0", "\x1b[M   ", {}},
+        {"X10 control byte", "\x1b[M\xff\xc3\x1b", {}},
+        {"X10 DEL and a control byte", "\x1b[M \x7f\x01", {}},
+        // Among keys, in order.
+        {"keys around a click", "1\x1b[<0;10;5M\x1b[<0;10;5mj",
+         {Key("1"), mouse(Button::left, 10, 5), up(Button::left, 10, 5), Key("j")}},
+        {"a cut report broken off by the next", "\x1b[<0;1\x1b[<0;10;5M\x1b[A",
+         {mouse(Button::left, 10, 5), keys::up}},
+    };
+}
+
+TEST(KeyBytesMouse, EachReportGivesItsEvent) {
+    for (const MouseCase& c : mouseCases())
+        EXPECT_EQ(showInput(decodeInput({c.bytes})), showInput(c.inputs)) << c.name;
+}
+
+TEST(KeyBytesMouse, ReportsSplitAtEveryByteGiveTheSameEvents) {
+    for (const MouseCase& c : mouseCases()) {
+        for (std::size_t at = 1; at < c.bytes.size(); ++at)
+            EXPECT_EQ(showInput(decodeInput({c.bytes.substr(0, at), c.bytes.substr(at)})),
+                      showInput(c.inputs))
+                << c.name << ", split after byte " << at;
+        std::vector<std::string> bytes;
+        for (char b : c.bytes) bytes.emplace_back(1, b);
+        EXPECT_EQ(showInput(decodeInput(bytes)), showInput(c.inputs)) << c.name << ", byte by byte";
+    }
+}
+
+TEST(KeyBytesMouse, ReportsNeverBecomeKeys) {
+    // Whatever the report, and however it arrives, the keys around it are
+    // all the keys there are.
+    for (const MouseCase& c : mouseCases()) {
+        std::vector<Key> expected;
+        for (const DecodedInput& input : c.inputs)
+            if (const Key* key = std::get_if<Key>(&input)) expected.push_back(*key);
+        EXPECT_EQ(show(decode({c.bytes})), show(expected)) << c.name;
+        EXPECT_EQ(show(decode({"2", c.bytes, "j"})), show([&] {
+                      std::vector<Key> around = {"2"};
+                      around.insert(around.end(), expected.begin(), expected.end());
+                      around.push_back("j");
+                      return around;
+                  }()))
+            << c.name << ", between keys";
+    }
+}
+
+TEST(KeyBytesMouse, ACutReportIsSwallowedAndWhatFollowsDecodes) {
+    // Cut anywhere and left alone past the escape delay: the part read
+    // gives nothing, and the next report and key are themselves.
+    const std::string whole = "\x1b[<0;10;5M";
+    // (Cut after the ESC it is the Escape key, which nothing can tell apart.)
+    for (std::size_t at = 2; at < whole.size(); ++at) {
+        KeyByteDecoder d;
+        std::vector<DecodedInput> out;
+        d.feed(whole.substr(0, at), t0, out);
+        d.expire(t0 + KeyByteDecoder::kEscapeDelay, out);
+        d.feed("\x1b[<0;3;4m" "1", t0 + 1s, out);
+        d.expire(t0 + 2s, out);
+        EXPECT_EQ(showInput(out), showInput({up(Button::left, 3, 4), Key("1")})) << at << " bytes";
+    }
+}
+
+TEST(KeyBytesMouse, OnlyPlainLeftPressesAndReleasesCount) {
+    struct Count {
+        MouseReport report;
+        bool press, release;
+    };
+    const Count counts[] = {
+        {mouse(Button::left, 1, 1), true, false},
+        {up(Button::left, 1, 1), false, true},
+        {up(Button::none, 1, 1), false, true},  // X10's release
+        {mouse(Button::none, 1, 1), false, false},
+        {mouse(Button::right, 1, 1), false, false},
+        {up(Button::right, 1, 1), false, false},
+        {mouse(Button::middle, 1, 1), false, false},
+        {mouse(Button::wheelUp, 1, 1), false, false},
+        {mouse(Button::wheelDown, 1, 1), false, false},
+        {mouse(Button::other, 1, 1), false, false},
+        {mouse(Button::left, 1, 1, false, 16), false, false},
+        {mouse(Button::left, 1, 1, true, 4), false, false},
+        {mouse(Button::left, 1, 1, false, 0, true), false, false},
+    };
+    for (const Count& c : counts) {
+        EXPECT_EQ(c.report.leftPress(), c.press) << showInput({c.report});
+        EXPECT_EQ(c.report.leftRelease(), c.release) << showInput({c.report});
+    }
+}
+
+TEST(KeyBytesMouse, TheKeyOnlyFeedDropsReportsButKeepsKeysInOrder) {
+    KeyByteDecoder d;
+    std::vector<Key> out;
+    d.feed("a\x1b[<0;1;1Mb\x1b[M !!c", t0, out);
+    d.expire(t0 + 1s, out);
+    EXPECT_EQ(show(out), show({"a", "b", "c"}));
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ class ClickTracker {
 public:
     void press(const Console& console, int row, int column);
     const PressZone* release(const Console& console, int row, int column);
+    // Forgets a press (one that went off the screen, or the program was
+    // stopped meanwhile): the next release is no click.
+    void cancel() { pressed_ = false; }
 
 private:
     bool pressed_ = false;

@@ -10,10 +10,16 @@ namespace mk {
 namespace key_bytes_detail {
 enum class Marker { none, pasteStart, pasteEnd };
 
-// What a whole sequence stands for: a key, or the start or end of a paste.
+// What a whole sequence stands for: a key, a mouse report, or the start or
+// end of a paste.
 struct Meaning {
+    Meaning() = default;
+    Meaning(Key k, Marker m = Marker::none) : key(std::move(k)), marker(m) {}
+    explicit Meaning(MouseReport report) : mouse(report) {}
+
     Key key;
     Marker marker = Marker::none;
+    std::optional<MouseReport> mouse;
 };
 }  // namespace key_bytes_detail
 
@@ -55,8 +61,68 @@ Key cursorKey(unsigned char final) {
     }
 }
 
+// The button code of a mouse report (without its offset of 32 in the X10
+// form) and the cell, or nothing when the code is not one.
+Meaning mouseMeaning(int code, int column, int row, bool sgrRelease) {
+    using Button = MouseReport::Button;
+    MouseReport r;
+    r.modifiers = code & (4 | 8 | 16);
+    r.motion = (code & 32) != 0;
+    const int low = code & 3;
+    if (code & 128) {
+        r.button = Button::other;  // buttons 8 and up
+    } else if (code & 64) {
+        r.button = low == 0 ? Button::wheelUp : low == 1 ? Button::wheelDown : Button::other;
+    } else {
+        static constexpr Button buttons[] = {Button::left, Button::middle, Button::right, Button::none};
+        r.button = buttons[low];
+    }
+    // SGR says release with its final letter; X10 with button 3 (set by
+    // its caller).
+    r.release = sgrRelease;
+    r.column = column;
+    r.row = row;
+    return Meaning(r);
+}
+
+// ESC [ < b ; x ; y M or m: exactly three decimal numbers.
+Meaning sgrMouseMeaning(std::string_view params, unsigned char final) {
+    if (final != 'M' && final != 'm') return {};
+    int values[3] = {0, 0, 0};
+    int field = 0;
+    bool digits = false;
+    for (std::size_t i = 1; i < params.size(); ++i) {
+        const char c = params[i];
+        if (c == ';') {
+            if (!digits || ++field > 2) return {};
+            digits = false;
+        } else if (c >= '0' && c <= '9') {
+            values[field] = std::min(values[field] * 10 + (c - '0'), kMouseCoordinateLimit);
+            digits = true;
+        } else {
+            return {};
+        }
+    }
+    if (field != 2 || !digits) return {};
+    // Button codes fit in a byte; a larger one is no report.
+    if (values[0] > 255) return {};
+    return mouseMeaning(values[0], values[1], values[2], final == 'm');
+}
+
+// ESC [ M and three bytes, each its value plus 32.
+Meaning x10MouseMeaning(std::string_view bytes) {
+    const auto b = static_cast<unsigned char>(bytes[0]);
+    const auto x = static_cast<unsigned char>(bytes[1]);
+    const auto y = static_cast<unsigned char>(bytes[2]);
+    if (b < 32 || x < 33 || y < 33) return {};
+    Meaning m = mouseMeaning(b - 32, x - 32, y - 32, false);
+    if (m.mouse->button == MouseReport::Button::none) m.mouse->release = true;
+    return m;
+}
+
 Meaning csiMeaning(std::string_view params, unsigned char final) {
     if (params.empty()) return {cursorKey(final)};
+    if (params[0] == '<') return sgrMouseMeaning(params, final);
     if (final != '~') return {};
     struct Tilde {
         std::string_view params;
@@ -127,7 +193,7 @@ Verdict classify(std::string_view s) {
         if (b3 >= 'A' && b3 <= 'E') return complete(4, {keys::extended(static_cast<std::uint8_t>(59 + b3 - 'A'))});
         return isFinal(b3) ? complete(4) : complete(3);
     }
-    if (b2 == 'M') return s.size() < 6 ? incomplete() : complete(6);  // X10 mouse: three raw bytes
+    if (b2 == 'M') return s.size() < 6 ? incomplete() : complete(6, x10MouseMeaning(s.substr(3, 3)));
     return parameterised(s, 2, csiMeaning);
 }
 
@@ -217,18 +283,37 @@ std::optional<KeyByteDecoder::TimePoint> KeyByteDecoder::deadline() const {
     return when;
 }
 
+namespace {
+void appendKeys(const std::vector<DecodedInput>& inputs, std::vector<Key>& out) {
+    for (const DecodedInput& input : inputs)
+        if (const Key* key = std::get_if<Key>(&input)) out.push_back(*key);
+}
+}  // namespace
+
 void KeyByteDecoder::feed(std::string_view bytes, TimePoint now, std::vector<Key>& out) {
+    Out inputs;
+    feed(bytes, now, inputs);
+    appendKeys(inputs, out);
+}
+
+void KeyByteDecoder::expire(TimePoint now, std::vector<Key>& out) {
+    Out inputs;
+    expire(now, inputs);
+    appendKeys(inputs, out);
+}
+
+void KeyByteDecoder::feed(std::string_view bytes, TimePoint now, Out& out) {
     expire(now, out);
     for (char c : bytes) feedByte(static_cast<unsigned char>(c), now, out);
 }
 
-void KeyByteDecoder::expire(TimePoint now, std::vector<Key>& out) {
+void KeyByteDecoder::expire(TimePoint now, Out& out) {
     while (mode_ != Mode::ground && lastByte_ + kEscapeDelay <= now) settleSequence(out);
     if (held_ && heldSince_ + kEscapeDelay <= now) flushHeld(out);
     if (inPaste_ && mode_ == Mode::ground && lastByte_ + kPasteIdle <= now) inPaste_ = false;
 }
 
-void KeyByteDecoder::feedByte(unsigned char b, TimePoint now, std::vector<Key>& out) {
+void KeyByteDecoder::feedByte(unsigned char b, TimePoint now, Out& out) {
     lastByte_ = now;
     switch (mode_) {
     case Mode::ground: groundByte(b, now, out); return;
@@ -242,7 +327,7 @@ void KeyByteDecoder::feedByte(unsigned char b, TimePoint now, std::vector<Key>& 
     }
 }
 
-void KeyByteDecoder::groundByte(unsigned char b, TimePoint now, std::vector<Key>& out) {
+void KeyByteDecoder::groundByte(unsigned char b, TimePoint now, Out& out) {
     const bool afterCr = pasteAfterCr_;
     pasteAfterCr_ = false;
 
@@ -294,7 +379,7 @@ void KeyByteDecoder::groundByte(unsigned char b, TimePoint now, std::vector<Key>
     emit(decodeTerminalInput({false, b}), out);
 }
 
-void KeyByteDecoder::sequenceByte(unsigned char b, TimePoint now, std::vector<Key>& out) {
+void KeyByteDecoder::sequenceByte(unsigned char b, TimePoint now, Out& out) {
     sequence_ += static_cast<char>(b);
     if (extraContinues()) return;
     if (auto m = longestExtraMatch()) {
@@ -310,7 +395,7 @@ void KeyByteDecoder::sequenceByte(unsigned char b, TimePoint now, std::vector<Ke
     }
 }
 
-void KeyByteDecoder::settleSequence(std::vector<Key>& out) {
+void KeyByteDecoder::settleSequence(Out& out) {
     if (mode_ == Mode::skipping) {
         mode_ = Mode::ground;
         return;
@@ -331,7 +416,7 @@ void KeyByteDecoder::settleSequence(std::vector<Key>& out) {
 }
 
 void KeyByteDecoder::finishSequence(std::size_t length, const Meaning& meaning, TimePoint now,
-                                    std::vector<Key>& out) {
+                                    Out& out) {
     const std::string rest = sequence_.substr(length);
     sequence_.clear();
     mode_ = Mode::ground;
@@ -341,11 +426,12 @@ void KeyByteDecoder::finishSequence(std::size_t length, const Meaning& meaning, 
         inPaste_ = false;
     } else if (!inPaste_) {
         emit(meaning.key, out);
+        if (meaning.mouse) emit(*meaning.mouse, out);
     }
     for (char c : rest) feedByte(static_cast<unsigned char>(c), now, out);
 }
 
-void KeyByteDecoder::codePoint(char32_t u, TimePoint now, std::vector<Key>& out) {
+void KeyByteDecoder::codePoint(char32_t u, TimePoint now, Out& out) {
     if (isCombiningMark(u)) {
         if (held_) {
             if (auto composed = compose(*held_, u)) {
@@ -366,11 +452,13 @@ void KeyByteDecoder::codePoint(char32_t u, TimePoint now, std::vector<Key>& out)
     emit(keyForCharacter(u), out);
 }
 
-void KeyByteDecoder::emit(const Key& key, std::vector<Key>& out) {
-    if (!key.empty()) out.push_back(key);
+void KeyByteDecoder::emit(const Key& key, Out& out) {
+    if (!key.empty()) out.emplace_back(key);
 }
 
-void KeyByteDecoder::flushHeld(std::vector<Key>& out) {
+void KeyByteDecoder::emit(const MouseReport& report, Out& out) { out.emplace_back(report); }
+
+void KeyByteDecoder::flushHeld(Out& out) {
     if (!held_) return;
     const char32_t u = *held_;
     held_.reset();

@@ -32,15 +32,24 @@
 //     59..68) ESC O P..S, ESC [ 11 ~ .. 15 ~, ESC [ 17 ~ .. 21 ~ and the Linux
 //     console's ESC [ [ A..E; the keypad in application mode, ESC O p..y the
 //     digits 0..9, ESC O M Enter, ESC O j k l m n o X the signs * + , - . / =.
+//   - Mouse reports are never keys. The SGR form ESC [ < b ; x ; y M (a
+//     press) or m (a release), with three decimal numbers, and the X10 form
+//     ESC [ M and three raw bytes (button, column, row, each plus 32; button
+//     3 is a release) give a MouseReport; an SGR report of any other shape,
+//     an X10 report with a byte that stands for no button or for cell 0,
+//     and a report cut short give nothing. The X10 form takes its three
+//     bytes whatever they are (past column 223 a terminal may send any),
+//     ESC and control bytes too. Coordinates are the terminal's cell as sent (from 1), huge
+//     ones kept at kMouseCoordinateLimit; whether the cell is on the screen
+//     is for the caller to say.
 //   - Every other sequence is swallowed whole and gives no key: any CSI
 //     sequence up to its final byte (modified keys such as ESC [ 1 ; 5 A,
-//     F11 and up, SGR mouse reports, focus reports, rxvt's ESC [ 11 ^,
-//     ESC [ 2 $ and ESC [ 2 @), the X10 mouse report ESC [ M and its three
-//     bytes, unlisted SS3 sequences (rxvt's ESC O a), and ESC followed by any
-//     other byte (Alt+letter, Alt+digit, Alt+Enter, Alt+é). ESC ESC is Escape
-//     for the first and a fresh start for the second. A control byte or a
-//     non-ASCII byte inside a CSI or SS3 sequence ends it there and is read
-//     afresh.
+//     F11 and up, focus reports, rxvt's ESC [ 11 ^, ESC [ 2 $ and
+//     ESC [ 2 @), unlisted SS3 sequences (rxvt's ESC O a), and ESC followed
+//     by any other byte (Alt+letter, Alt+digit, Alt+Enter, Alt+é). ESC ESC is
+//     Escape for the first and a fresh start for the second. A control byte
+//     or a non-ASCII byte inside a CSI or SS3 sequence ends it there and is
+//     read afresh.
 //   - Bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~): the text arrives as
 //     typed keys, a line end (CR, LF or CR LF) as one Enter, control bytes as
 //     the keys they are; escape sequences inside it give nothing, ESC is never
@@ -71,6 +80,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console/console.hpp"
@@ -84,6 +94,40 @@ struct Meaning;
 // A character typed that code page 437 cannot show.
 inline const Key kUnmappedCharacter = keys::extended(0);
 
+// What a terminal reports of its mouse (DECSET 1000, in the SGR form of
+// 1006 or the older X10 form).
+struct MouseReport {
+    enum class Button { left, middle, right, none, wheelUp, wheelDown, other };
+    // `none`: an X10 release, which does not say which button went up.
+    Button button = Button::left;
+    bool release = false;
+    // The pointer moved with the button held (only reported in modes the
+    // program does not ask for).
+    bool motion = false;
+    // Shift 4, Meta 8, Control 16, as in the button code.
+    int modifiers = 0;
+    // The terminal cell, from 1 (at most kMouseCoordinateLimit).
+    int column = 0;
+    int row = 0;
+
+    // A plain press or release of the left button: the only reports the
+    // game takes as a press on the screen. An X10 release counts as the
+    // left button's.
+    bool leftPress() const { return plain() && !release && button == Button::left; }
+    bool leftRelease() const {
+        return plain() && release && (button == Button::left || button == Button::none);
+    }
+    bool operator==(const MouseReport&) const = default;
+
+private:
+    bool plain() const { return !motion && modifiers == 0; }
+};
+
+inline constexpr int kMouseCoordinateLimit = 100000;
+
+// A key or a mouse report, in the order the terminal sent them.
+using DecodedInput = std::variant<Key, MouseReport>;
+
 class KeyByteDecoder {
 public:
     using Clock = std::chrono::steady_clock;
@@ -95,29 +139,35 @@ public:
     explicit KeyByteDecoder(std::vector<std::pair<std::string, Key>> extra = {});
 
     // The bytes of one read at time `now` (not earlier than the previous
-    // read); the keys they complete are appended to `out`, in order.
+    // read); the keys and mouse reports they complete are appended to
+    // `out`, in order.
+    void feed(std::string_view bytes, TimePoint now, std::vector<DecodedInput>& out);
+    // The same, keeping only the keys.
     void feed(std::string_view bytes, TimePoint now, std::vector<Key>& out);
     // When expire() must next be called, if anything is held.
     std::optional<TimePoint> deadline() const;
-    // Settles whatever is due at `now`, appending its keys to `out`.
+    // Settles whatever is due at `now`, appending what it gives to `out`.
+    void expire(TimePoint now, std::vector<DecodedInput>& out);
     void expire(TimePoint now, std::vector<Key>& out);
     // Forgets everything held (after the terminal was suspended, say).
     void reset();
 
 private:
+    using Out = std::vector<DecodedInput>;
     enum class Mode { ground, sequence, skipping };
     using Meaning = key_bytes_detail::Meaning;
     struct Match;
 
-    void feedByte(unsigned char b, TimePoint now, std::vector<Key>& out);
-    void groundByte(unsigned char b, TimePoint now, std::vector<Key>& out);
-    void sequenceByte(unsigned char b, TimePoint now, std::vector<Key>& out);
+    void feedByte(unsigned char b, TimePoint now, Out& out);
+    void groundByte(unsigned char b, TimePoint now, Out& out);
+    void sequenceByte(unsigned char b, TimePoint now, Out& out);
     void finishSequence(std::size_t length, const Meaning& meaning, TimePoint now,
-                        std::vector<Key>& out);
-    void settleSequence(std::vector<Key>& out);
-    void codePoint(char32_t u, TimePoint now, std::vector<Key>& out);
-    void emit(const Key& key, std::vector<Key>& out);
-    void flushHeld(std::vector<Key>& out);
+                        Out& out);
+    void settleSequence(Out& out);
+    void codePoint(char32_t u, TimePoint now, Out& out);
+    void emit(const Key& key, Out& out);
+    void emit(const MouseReport& report, Out& out);
+    void flushHeld(Out& out);
     std::optional<Match> longestExtraMatch() const;
     bool extraContinues() const;
 

@@ -8,8 +8,6 @@
 namespace mk {
 namespace {
 
-constexpr int kScreenColumns = 80;  // terminal columns, on both widths
-
 std::vector<std::string> wrapWords(const std::string& text, int columns) {
     std::vector<std::string> lines;
     std::string line;
@@ -55,6 +53,10 @@ std::vector<std::string> sizeNoticeLines(int columns, int rows) {
 
 ScreenRenderer::ScreenRenderer(TerminalOutput& output, ColourDepth depth, bool canHideCursor)
     : out_(output), depth_(depth), canHideCursor_(canHideCursor) {}
+
+ScreenPlacement ScreenRenderer::placement() const {
+    return {rows_, columns_, shown_.width > 0 ? shown_.width : 0};
+}
 
 void ScreenRenderer::invalidate() {
     shown_.width = 0;
@@ -126,7 +128,9 @@ void ScreenRenderer::drawNotice(int rows, int columns) {
 
 bool ScreenRenderer::present(const Console& console, int rows, int columns,
                              std::chrono::nanoseconds sinceStart) {
-    if (rows < kRows || columns < kScreenColumns) {
+    rows_ = rows;
+    columns_ = columns;
+    if (!screenFits(rows, columns)) {
         if (!noticeShown_ || shown_.width == 0 || noticeRows_ != rows || noticeColumns_ != columns)
             drawNotice(rows, columns);
         shown_.width = -1;  // the game's screen is gone

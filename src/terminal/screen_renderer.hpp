@@ -9,6 +9,7 @@
 
 #include "console/console.hpp"
 #include "terminal/terminal_output.hpp"
+#include "terminal/screen_placement.hpp"
 #include "terminal/screen_plan.hpp"
 #include "terminal/terminal_colours.hpp"
 
@@ -29,6 +30,10 @@ public:
     // When the screen must next change by itself (a blink), measured from
     // the start; none when nothing on it blinks.
     std::optional<std::chrono::nanoseconds> nextChange(std::chrono::nanoseconds sinceStart) const;
+    // What the terminal shows since the last present: the window's size and
+    // the width of the game's screen (0 while the notice shows, or after
+    // invalidate until the next present).
+    ScreenPlacement placement() const;
 
 private:
     void draw(const std::vector<CellDraw>& draws);
@@ -40,6 +45,7 @@ private:
     ShownScreen shown_;
     bool noticeShown_ = false;
     int noticeRows_ = 0, noticeColumns_ = 0;
+    int rows_ = 0, columns_ = 0;
     bool blinkingCells_ = false;
 };
 

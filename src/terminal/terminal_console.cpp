@@ -11,6 +11,7 @@
 #include "sound/tone_player.hpp"
 #include "terminal/screen_renderer.hpp"
 #include "terminal/terminal_keyboard.hpp"
+#include "terminal/terminal_mouse.hpp"
 #include "terminal/terminal_session.hpp"
 
 namespace mk {
@@ -25,6 +26,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> session)
       keyboard_(std::make_unique<TerminalKeyboard>(STDIN_FILENO, session_->listedKeys())),
       origin_(Clock::now()) {
     tones_ = makeTonePlayer();
+    keyboard_->onMouse([this](const MouseReport& report, TypeAhead& buffer) { mouse(report, buffer); });
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -66,6 +68,7 @@ void TerminalConsole::service() {
     if (signals.takeSuspendRequest()) {
         s.suspend();
         keyboard_->reset();
+        clicks_.cancel();
         resized = true;  // the window may have changed meanwhile
     }
     if (signals.takeContinued()) screen_->invalidate();
@@ -84,6 +87,10 @@ void TerminalConsole::present() {
 void TerminalConsole::refresh() {
     service();
     present();
+}
+
+void TerminalConsole::mouse(const MouseReport& report, TypeAhead& buffer) {
+    takeMouseReport(report, screen_->placement(), *this, clicks_, buffer);
 }
 
 bool TerminalConsole::canWait() const { return session_->active(); }

@@ -1,5 +1,6 @@
 // The console on a real terminal: the display memory shown through the
-// screen renderer, keys read from the terminal into a type-ahead buffer, the
+// screen renderer, keys read from the terminal into a type-ahead buffer
+// (with the keys of a mouse click on the screen's press zones), the
 // PC clock from the monotonic clock, tones through the tone player. Signals
 // only set flags; every pause and poll checks them, so Ctrl+C, SIGTERM,
 // SIGHUP and a vanished terminal end the program by throwing
@@ -13,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "console/press_zones.hpp"
 #include "console/waiting_console.hpp"
 #include "terminal/terminal_colours.hpp"
 
@@ -22,6 +24,7 @@ class TonePlayer;
 class TerminalSession;
 class ScreenRenderer;
 class TerminalKeyboard;
+struct MouseReport;
 
 // The terminal could not be taken over.
 struct TerminalUnavailable : std::runtime_error {
@@ -64,11 +67,15 @@ private:
     void service();
     // Shows what changed in the display memory since the last time.
     void present();
+    // A left press or release on the game's screen, taken through the
+    // screen's press zones: a click pushes its zone's keys.
+    void mouse(const MouseReport& report, TypeAhead& buffer);
 
     std::unique_ptr<TerminalSession> session_;
     std::unique_ptr<ScreenRenderer> screen_;
     std::unique_ptr<TerminalKeyboard> keyboard_;
     std::unique_ptr<TonePlayer> tones_;
+    ClickTracker clicks_;
     Clock::time_point origin_;
     bool terminalGone_ = false;
 };

@@ -10,14 +10,18 @@ namespace mk {
 TerminalKeyboard::TerminalKeyboard(int fd, std::vector<std::pair<std::string, Key>> listed)
     : fd_(fd), decoder_(std::move(listed)) {}
 
-void TerminalKeyboard::store(std::vector<Key>& keys) {
-    // A full buffer drops the key, as the PC keyboard does.
-    for (Key& key : keys) buffer_.push(std::move(key));
-    keys.clear();
+void TerminalKeyboard::store(std::vector<DecodedInput>& inputs) {
+    for (DecodedInput& input : inputs) {
+        if (Key* key = std::get_if<Key>(&input))
+            buffer_.push(std::move(*key));  // a full buffer drops it, as the PC keyboard does
+        else if (mouse_)
+            mouse_(std::get<MouseReport>(input), buffer_);
+    }
+    inputs.clear();
 }
 
 bool TerminalKeyboard::readAvailable() {
-    std::vector<Key> keys;
+    std::vector<DecodedInput> keys;
     for (;;) {
         int waiting = 0;
         if (ioctl(fd_, FIONREAD, &waiting) != 0) return errno == EINTR;
@@ -36,7 +40,7 @@ bool TerminalKeyboard::readAvailable() {
 }
 
 void TerminalKeyboard::expire() {
-    std::vector<Key> keys;
+    std::vector<DecodedInput> keys;
     decoder_.expire(Clock::now(), keys);
     store(keys);
 }

@@ -1,10 +1,12 @@
 // The keyboard of a terminal: bytes read from standard input as soon as
-// they arrive, decoded into keys, and kept in a type-ahead buffer of 15 keys
+// they arrive, decoded into keys (and mouse reports, handed on to whoever
+// knows the screen), and kept in a type-ahead buffer of 15 keys
 // as on the PC, so a backlog never outlives its 15 keys and the terminal's
 // own input buffer never fills (Ctrl+C always gets through).
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,12 +38,19 @@ public:
     // Forgets a sequence half-read when the program was stopped.
     void reset() { decoder_.reset(); }
 
+    // What a mouse report does; it may push keys into the type-ahead
+    // buffer, in order with the keys read around it. Without a handler
+    // reports are dropped.
+    using MouseHandler = std::function<void(const MouseReport&, TypeAhead&)>;
+    void onMouse(MouseHandler handler) { mouse_ = std::move(handler); }
+
 private:
-    void store(std::vector<Key>& keys);
+    void store(std::vector<DecodedInput>& inputs);
 
     int fd_;
     KeyByteDecoder decoder_;
     TypeAhead buffer_;
+    MouseHandler mouse_;
 };
 
 }  // namespace mk

@@ -23,6 +23,8 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo() {
     c.rmcup = terminfo::text("rmcup");
     c.smkx = terminfo::text("smkx");
     c.rmkx = terminfo::text("rmkx");
+    c.mouseOn = "\x1b[?1000h\x1b[?1006h";
+    c.mouseOff = "\x1b[?1006l\x1b[?1000l";
     c.colours = terminfo::number("colors");
     c.pairs = terminfo::number("pairs");
     c.hasColour = c.colours >= 8 && !terminfo::text("setaf").empty() &&
@@ -33,7 +35,7 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo() {
 }
 
 std::string TerminalCapabilities::resetSequence() const {
-    return sgr0 + op + cnorm + rmkx + rmcup;
+    return mouseOff + sgr0 + op + cnorm + rmkx + rmcup;
 }
 
 TerminalOutput::TerminalOutput(int fd, TerminalCapabilities caps, ColourDepth depth)

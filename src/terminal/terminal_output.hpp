@@ -16,6 +16,11 @@ namespace mk {
 // The capabilities of the terminal type that the screen needs.
 struct TerminalCapabilities {
     std::string clear, cup, sgr0, op, bold, rev, civis, cnorm, smcup, rmcup, smkx, rmkx;
+    // Mouse reports asked for and switched off again: button presses and
+    // releases (DECSET 1000) in the SGR form (1006). A terminal that knows
+    // neither ignores them; one that knows only 1000 reports in the X10
+    // form, which the key decoder reads too.
+    std::string mouseOn, mouseOff;
     bool hasColour = false;
     // The terminal repeats the last character with CSI n b (ECMA-48 REP).
     bool repeats = false;
@@ -26,8 +31,8 @@ struct TerminalCapabilities {
     int pairs = 0;
     // Read from the loaded terminal description.
     static TerminalCapabilities fromTerminfo();
-    // What gives the terminal back: attributes, colours, cursor, keypad and
-    // the screen it had before.
+    // What gives the terminal back: mouse reports off, attributes, colours,
+    // cursor, keypad and the screen it had before.
     std::string resetSequence() const;
 };
 

@@ -128,6 +128,7 @@ void TerminalSession::enterGameModes() {
     out.forget();
     out.send(caps_.smcup);
     out.send(caps_.smkx);  // the cursor keys and the keypad in application mode
+    out.send(caps_.mouseOn);
     out.cursorVisible(false);
     out.flush();
     armCrashRestore(STDOUT_FILENO, STDIN_FILENO, caps_.resetSequence(),

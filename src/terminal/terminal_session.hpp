@@ -1,7 +1,7 @@
 // Holding the terminal: the locale, the signal relay, the terminal type's
 // description, the terminal's modes (no echo, keys one by one, no flow
-// control), the alternate screen and application keypad, and standard error
-// out of the way. Everything is given back by `close` or the destructor,
+// control), the alternate screen, application keypad and mouse reports, and
+// standard error out of the way. Everything is given back by `close` or the destructor,
 // also when start-up fails half-way.
 #pragma once
 

@@ -129,9 +129,51 @@ e2e_expect_restored() {
     [[ $(e2e_pane '#{pane_current_command}') == bash ]] || e2e_fail "the shell is not back"
     [[ $(e2e_pane '#{alternate_on}') == 0 ]] || e2e_fail "still on the alternate screen"
     [[ $(e2e_pane '#{cursor_flag}') == 1 ]] || e2e_fail "the cursor is hidden"
+    [[ $(e2e_pane '#{mouse_any_flag}') != 1 ]] || e2e_fail "mouse reporting is still on"
     ! e2e_capture | grep -qE "Kies een mogelijkheid|░" || e2e_fail "the game's screen is still there"
     # Colours are back to the terminal's own: the shell's line has none.
     ! e2e_capture_escapes | grep -q $'\e\[[0-9;]*[34]8;5' || e2e_fail "colours not reset"
+}
+
+# ------------------------------------------------------------ the mouse
+#
+# Mouse reports as a terminal sends them in the SGR form, written into the
+# pane's input: `code` is the button code (0 the left button, 2 the right,
+# 64 and 65 the wheel, plus 16 for Ctrl), row and column are the terminal's
+# (from 1), M a press and m a release.
+e2e_mouse() {
+    local code=$1 row=$2 column=$3 final=${4:-M}
+    # shellcheck disable=SC2046
+    e2e_send -H $(printf '\033[<%d;%d;%d%s' "$code" "$column" "$row" "$final" | od -An -tx1)
+}
+# A left click (press and release) on the terminal's row and column.
+e2e_click() { e2e_mouse 0 "$1" "$2" M; e2e_mouse 0 "$1" "$2" m; }
+# The terminal row and column (from 1) where `text` first stands in the pane;
+# fails when it is not there.
+e2e_find() {
+    local text=$1 line row=0 prefix
+    while IFS= read -r line; do
+        row=$((row + 1))
+        if [[ $line == *"$text"* ]]; then
+            prefix=${line%%"$text"*}
+            echo "$row $((${#prefix} + 1))"
+            return
+        fi
+    done < <(e2e_capture)
+    e2e_fail "\"$text\" is not on the screen"
+}
+# A left click on the first character of `text` (plus `offset` columns).
+e2e_click_text() {
+    local where
+    where=$(e2e_find "$1")
+    e2e_click "${where% *}" $((${where#* } + ${2:-0}))
+}
+# Whether the pane's program has asked for mouse reports in the SGR form: 1
+# or 0.
+e2e_mouse_reporting() {
+    local flags
+    flags=$(e2e_pane '#{mouse_standard_flag}#{mouse_sgr_flag}')
+    [[ $flags == 11 ]] && echo 1 || echo 0
 }
 
 # ------------------------------------------------------------ during a match
