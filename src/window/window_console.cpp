@@ -112,6 +112,10 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // through OpenGL, with many threads and much memory more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A touch comes as a touch only: no mouse events made from it (they
+    // would count it twice), no touches made from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
     {
         // The display libraries SDL tries report on standard error (Wayland
@@ -140,10 +144,10 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     }
     SDL_SetWindowMinimumSize(window_, vga::kScreenWidth, vga::kScreenHeight);
 
-    // Only keys, text, the window's own events and the wake-up matter; the
-    // mouse and the rest never reach the game's wait.
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
-                        SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYUP, SDL_TEXTEDITING, SDL_AUDIODEVICEADDED,
+    // Only keys, text, the buttons and touches, the window's own events and
+    // the wake-up matter; motion, the wheel and the rest are not queued.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_MULTIGESTURE,
+                        SDL_DOLLARGESTURE, SDL_DOLLARRECORD, SDL_KEYUP, SDL_TEXTEDITING, SDL_AUDIODEVICEADDED,
                         SDL_AUDIODEVICEREMOVED, SDL_KEYMAPCHANGED, SDL_SYSWMEVENT, SDL_DROPFILE, SDL_DROPTEXT,
                         SDL_DROPBEGIN, SDL_DROPCOMPLETE, SDL_CLIPBOARDUPDATE})
         SDL_EventState(type, SDL_IGNORE);
@@ -212,13 +216,16 @@ void WindowConsole::service() {
     if (signals_->takeContinued()) needRepaint_ = true;
 }
 
-void WindowConsole::present() {
-    if (!window_) return;
-    if (!surface_) {
+SDL_Surface* WindowConsole::currentSurface() {
+    if (!surface_ && window_) {
         surface_ = SDL_GetWindowSurface(window_);
-        if (!surface_) return;
-        needRepaint_ = true;
+        if (surface_) needRepaint_ = true;
     }
+    return surface_;
+}
+
+void WindowConsole::present() {
+    if (!currentSurface()) return;
     const auto t = sinceStart();
     vga::ScreenState state;
     state.width = width();
@@ -237,6 +244,24 @@ void WindowConsole::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     surface_ = nullptr;
+}
+
+void WindowConsole::pointer(ClickTracker& tracker, bool down, double x, double y, double extentX,
+                            double extentY) {
+    // The cell under the pointer on the surface as it is drawn: its pixels
+    // may be more than the window's coordinates.
+    const SDL_Surface* surface = currentSurface();
+    if (!surface) return;
+    const std::optional<window::TextCell> cell =
+        window::cellAtPixel(surface->w, surface->h, width(), window::surfacePixel(x, extentX, surface->w),
+                            window::surfacePixel(y, extentY, surface->h));
+    // A press or release on the black around the screen is on no zone.
+    const int row = cell ? cell->row : 0, column = cell ? cell->column : 0;
+    if (down) {
+        tracker.press(*this, row, column);
+    } else if (const PressZone* zone = tracker.release(*this, row, column)) {
+        pushPress(typeAhead_, *zone);
+    }
 }
 
 void WindowConsole::handle(const SDL_Event& event) {
@@ -263,6 +288,31 @@ void WindowConsole::handle(const SDL_Event& event) {
     }
     case SDL_TEXTINPUT:
         for (Key& key : window::keysForText(event.text.text)) typeAhead_.push(std::move(key));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // The left button only; a touch's own mouse events are left out
+        // should the platform make them all the same.
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            pointer(mouseClicks_, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y, w, h);
+        }
+        break;
+    case SDL_FINGERDOWN:
+        // One finger at a time: the first down is the one that counts (or
+        // the only one down, should the lift of the last have been lost).
+        if (event.tfinger.touchId != SDL_MOUSE_TOUCHID &&
+            (!finger_ || SDL_GetNumTouchFingers(event.tfinger.touchId) <= 1)) {
+            finger_ = event.tfinger.fingerId;
+            pointer(touchClicks_, true, event.tfinger.x, event.tfinger.y, 1, 1);
+        }
+        break;
+    case SDL_FINGERUP:
+        if (event.tfinger.touchId != SDL_MOUSE_TOUCHID && finger_ == event.tfinger.fingerId) {
+            finger_.reset();
+            pointer(touchClicks_, false, event.tfinger.x, event.tfinger.y, 1, 1);
+        }
         break;
     default: break;  // the signal watcher's wake-up: service() acts on it
     }
