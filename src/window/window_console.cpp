@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/extensions/XInput2.h>
+#endif
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include "posix/hidden_stderr.hpp"
 #include "posix/time_of_day.hpp"
@@ -96,6 +100,40 @@ int displayConnection(SDL_Window* window) {
     return -1;
 }
 
+// Asks the X server to send the window no pointer motion, core or XInput 2
+// (SDL asks for both), and leaves the rest of SDL's requests as they are:
+// moving the mouse over the window then does not wake the game. SDL's
+// button events then carry a stale place, so the buttons' places are read
+// from the X events themselves (buttonPlace).
+void stopPointerMotion(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xwindow, &attributes))
+        XSelectInput(display, xwindow,
+                     attributes.your_event_mask &
+                         ~(PointerMotionMask | PointerMotionHintMask | ButtonMotionMask | Button1MotionMask |
+                           Button2MotionMask | Button3MotionMask | Button4MotionMask | Button5MotionMask));
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    if (XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError)) {
+        int count = 0;
+        if (XIEventMask* masks = XIGetSelectedEvents(display, xwindow, &count)) {
+            for (int i = 0; i < count; ++i)
+                if (masks[i].mask_len > XI_Motion / 8) XIClearMask(masks[i].mask, XI_Motion);
+            XISelectEvents(display, xwindow, masks, count);
+            XFree(masks);
+        }
+    }
+    XFlush(display);
+#else
+    (void)window;
+#endif
+}
+
 }  // namespace
 
 WindowConsole::WindowConsole(bool monochrome, const std::string& className)
@@ -158,7 +196,11 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // at once. Elsewhere SDL's own wait is used, and a thread turns a
     // signal into an event that wakes it.
     displayFd_ = displayConnection(window_);
-    if (displayFd_ < 0) {
+    if (displayFd_ >= 0) {
+        stopPointerMotion(window_);
+        // The X events come along too, for the buttons' places.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    } else {
         const Uint32 wakeEvent = SDL_RegisterEvents(1);
         watcher_ = std::make_unique<window::SignalWatcher>(
             signals_->wakeFd(),
@@ -289,16 +331,29 @@ void WindowConsole::handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         for (Key& key : window::keysForText(event.text.text)) typeAhead_.push(std::move(key));
         break;
+    case SDL_SYSWMEVENT:
+#if defined(SDL_VIDEO_DRIVER_X11)
+        // On X11 the place of a button comes from its X event, which SDL
+        // hands over just before its own button event.
+        if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+            const XEvent& x = event.syswm.msg->msg.x11.event;
+            if (x.type == ButtonPress || x.type == ButtonRelease) buttonPlace_ = {x.xbutton.x, x.xbutton.y};
+        }
+#endif
+        break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
+        const std::optional<std::pair<int, int>> place = std::exchange(buttonPlace_, std::nullopt);
         // The left button only; a touch's own mouse events are left out
         // should the platform make them all the same.
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
-            pointer(mouseClicks_, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y, w, h);
+            pointer(mouseClicks_, event.type == SDL_MOUSEBUTTONDOWN, place ? place->first : event.button.x,
+                    place ? place->second : event.button.y, w, h);
         }
         break;
+    }
     case SDL_FINGERDOWN:
         // One finger at a time: the first down is the one that counts (or
         // the only one down, should the lift of the last have been lost).

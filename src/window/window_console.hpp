@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "console/console.hpp"
 #include "console/press_zones.hpp"
@@ -99,6 +100,9 @@ private:
     ClickTracker mouseClicks_;
     ClickTracker touchClicks_;
     std::optional<std::int64_t> finger_;  // the finger whose touch counts, while it is down
+    // Where the X server says the button last pressed or released was, in
+    // the window's coordinates (X11 only).
+    std::optional<std::pair<int, int>> buttonPlace_;
     Clock::time_point origin_;
 };
 

@@ -6,13 +6,24 @@
 # release on different zones do nothing. A match set up by clicks (N and a
 # typed name for Speler 1, J for Speler 2, the level, the rounds) in a window
 # resized so that black surrounds the screen; a click on a board cell places
-# the mark in that cell on the 40-column screen.
+# the mark in that cell on the 40-column screen. The pointer moving over the
+# window does not wake the game.
 source "$(dirname "$0")/lib_window.sh"
 
 w_start_x
 w_start_game
 w_expect 80 20 30 15 4 "Kies een mogelijkheid"
 w_expect 80 16 28 15 4 "2. Instrukties"
+
+# 200 moves over the main menu: the X server sends the game no motion, so
+# at most the pointer's entering and a few stray events wake it (each move
+# woke it once while the window took motion).
+# The game's own thread, the one that waits (the sound's threads come and go).
+wake_ups() { awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}' /proc/"$W_PID"/status; }
+before=$(wake_ups)
+for i in $(seq 200); do xdotool mousemove --window "$W_WINDOW" $((20 + i * 7)) $((20 + i * 3)); done
+woke=$(($(wake_ups) - before))
+((woke < 20)) || w_fail "200 pointer moves woke the game $woke times"
 
 # The instructions, paged and left by clicks.
 w_click 80 16 30
