@@ -154,6 +154,10 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // would count it twice), no touches made from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // No grab of the pointer while a button is held, which would bring the
+    // motion back for as long; the X server's own grab of a press still
+    // brings its release, wherever it is.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
 
     {
         // The display libraries SDL tries report on standard error (Wayland

@@ -3,11 +3,11 @@
 # "2. Instrukties" opens the instructions, on "[PgDn] Volgende pagina" pages
 # (hit on the zone's last pixel), on "[Esc] Hoofdmenu" (its first pixel) goes
 # back; the wheel, the right and the middle button do nothing; a press and a
-# release on different zones do nothing. A match set up by clicks (N and a
-# typed name for Speler 1, J for Speler 2, the level, the rounds) in a window
-# resized so that black surrounds the screen; a click on a board cell places
-# the mark in that cell on the 40-column screen. The pointer moving over the
-# window does not wake the game.
+# release on different zones, or off the window, do nothing. A match set up
+# by clicks (N and a typed name for Speler 1, J for Speler 2, the level, the
+# rounds) in a window resized so that black surrounds the screen; a click on
+# a board cell places the mark in that cell on the 40-column screen. The
+# pointer moving over the window does not wake the game.
 source "$(dirname "$0")/lib_window.sh"
 
 w_start_x
@@ -47,6 +47,9 @@ w_expect 80 20 30 15 4 "Kies een mogelijkheid"
 # and the click on "1." would not start the set-up.
 xdotool mousemove --window "$W_WINDOW" $(w_point 80 17 30) mousedown 1 \
     mousemove --window "$W_WINDOW" $(w_point 80 16 30) mouseup 1
+# Pressed on "9. Einde programma", released off the window (the screen's
+# corner): no click either.
+xdotool mousemove --window "$W_WINDOW" $(w_point 80 17 30) mousedown 1 mousemove 2 2 mouseup 1
 w_click 80 15 40
 w_expect 80 14 20 15 4 "Speler 1: ............... COMPUTER? (J/N)"
 
