@@ -4,7 +4,7 @@
 # packages may be named as arguments (CI adds clang for the fuzzers).
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data
+packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data
           xvfb xdotool desktop-file-utils appstream dpkg-dev lintian "$@")
 # The web page: its compiler, and the browser and node that test it. A node
 # from elsewhere brings its own npm; Debian's npm comes with Debian's node.

@@ -2,7 +2,8 @@
 # The window front end's costs under Xvfb (which blocks on events as a real
 # X server does): processor time and wake-ups idle at the main menu and
 # while the frame blinks during a match, memory (RSS) and threads, and the
-# drawing benchmark (a full redraw and a one-cell update at scale 2).
+# drawing benchmark (a full redraw and a one-cell update at scale 2); and
+# the wake-ups of 200 pointer moves over the window at the main menu.
 # Wake-ups are the voluntary and involuntary context switches of every
 # thread of the game; processor time is the kernel's count from
 # /proc/PID/task/*/schedstat. $1: the build directory (default build/);
@@ -64,6 +65,10 @@ memory() {
 
 period "idle at the main menu, over ${seconds} s"
 memory "at the main menu"
+s0=$(switches)
+for i in $(seq 200); do xdotool mousemove --window "$window" $((20 + i * 7)) $((20 + i * 3)); done
+s1=$(switches)
+printf "%-40s %d wake-ups\n" "200 pointer moves over the main menu:" $((s1 - s0))
 xdotool key --delay 40 1 n && xdotool type --delay 40 Anna && xdotool key --delay 40 Return n
 xdotool type --delay 40 Bob && xdotool key --delay 40 Return 1
 sleep 2

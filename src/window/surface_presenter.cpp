@@ -4,6 +4,7 @@
 #include <SDL2/SDL_rect.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace mk::window {
@@ -14,6 +15,22 @@ using vga::kScreenWidth;
 Layout layoutFor(int width, int height) {
     const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
     return {scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
+}
+
+std::optional<TextCell> cellAtPixel(int width, int height, int columns, int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+    const Layout layout = layoutFor(width, height);
+    // Divided only once inside the screen, where both sides are positive.
+    const int sx = x - layout.x, sy = y - layout.y;
+    if (sx < 0 || sy < 0 || sx >= kScreenWidth * layout.scale || sy >= kScreenHeight * layout.scale)
+        return std::nullopt;
+    const int cellWidth = columns == 40 ? 18 : 9;
+    return TextCell{sy / layout.scale / vga::kCellHeight + 1, sx / layout.scale / cellWidth + 1};
+}
+
+int surfacePixel(double position, double extent, int surfacePixels) {
+    if (extent <= 0) return -1;
+    return static_cast<int>(std::floor(position * surfacePixels / extent));
 }
 
 int openingScale(int usableWidth, int usableHeight) {

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL_surface.h>
 
+#include <optional>
 #include <vector>
 
 #include "vga/text_renderer.hpp"
@@ -23,6 +24,27 @@ struct Layout {
     bool operator==(const Layout&) const = default;
 };
 Layout layoutFor(int width, int height);
+
+// A text cell of the screen shown, 1-based.
+struct TextCell {
+    int row = 0;
+    int column = 0;
+    bool operator==(const TextCell&) const = default;
+};
+
+// The cell under pixel (x, y) of a surface of width x height that shows the
+// screen where layoutFor puts it: on the screen of `columns` columns (80
+// cells of 9 pixels, or 40 of 18), 25 rows of 16, each enlarged by the
+// layout's scale. None on the black around the screen or off the surface.
+std::optional<TextCell> cellAtPixel(int width, int height, int columns, int x, int y);
+
+// A pointer's place along one side of the window as a pixel of the surface
+// drawn into it. `position` is in the window's coordinates out of `extent`
+// (the mouse: the window's size in SDL's window coordinates; a touch: its
+// normalised place out of 1); `surfacePixels` is the surface's size along
+// that side, which on a high-density display exceeds the window's
+// coordinates. A place before the window gives a negative pixel.
+int surfacePixel(double position, double extent, int surfacePixels);
 
 // The scale a new window opens at on a display area of this size: 2, or
 // less when that does not fit (at least 1).

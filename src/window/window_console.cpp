@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/extensions/XInput2.h>
+#endif
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include "posix/hidden_stderr.hpp"
 #include "posix/time_of_day.hpp"
@@ -96,6 +100,40 @@ int displayConnection(SDL_Window* window) {
     return -1;
 }
 
+// Asks the X server to send the window no pointer motion, core or XInput 2
+// (SDL asks for both), and leaves the rest of SDL's requests as they are:
+// moving the mouse over the window then does not wake the game. SDL's
+// button events then carry a stale place, so the buttons' places are read
+// from the X events themselves (buttonPlace).
+void stopPointerMotion(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xwindow, &attributes))
+        XSelectInput(display, xwindow,
+                     attributes.your_event_mask &
+                         ~(PointerMotionMask | PointerMotionHintMask | ButtonMotionMask | Button1MotionMask |
+                           Button2MotionMask | Button3MotionMask | Button4MotionMask | Button5MotionMask));
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    if (XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError)) {
+        int count = 0;
+        if (XIEventMask* masks = XIGetSelectedEvents(display, xwindow, &count)) {
+            for (int i = 0; i < count; ++i)
+                if (masks[i].mask_len > XI_Motion / 8) XIClearMask(masks[i].mask, XI_Motion);
+            XISelectEvents(display, xwindow, masks, count);
+            XFree(masks);
+        }
+    }
+    XFlush(display);
+#else
+    (void)window;
+#endif
+}
+
 }  // namespace
 
 WindowConsole::WindowConsole(bool monochrome, const std::string& className)
@@ -112,6 +150,14 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // through OpenGL, with many threads and much memory more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A touch comes as a touch only: no mouse events made from it (they
+    // would count it twice), no touches made from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // No grab of the pointer while a button is held, which would bring the
+    // motion back for as long; the X server's own grab of a press still
+    // brings its release, wherever it is.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
 
     {
         // The display libraries SDL tries report on standard error (Wayland
@@ -140,10 +186,10 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     }
     SDL_SetWindowMinimumSize(window_, vga::kScreenWidth, vga::kScreenHeight);
 
-    // Only keys, text, the window's own events and the wake-up matter; the
-    // mouse and the rest never reach the game's wait.
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
-                        SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYUP, SDL_TEXTEDITING, SDL_AUDIODEVICEADDED,
+    // Only keys, text, the buttons and touches, the window's own events and
+    // the wake-up matter; motion, the wheel and the rest are not queued.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_MULTIGESTURE,
+                        SDL_DOLLARGESTURE, SDL_DOLLARRECORD, SDL_KEYUP, SDL_TEXTEDITING, SDL_AUDIODEVICEADDED,
                         SDL_AUDIODEVICEREMOVED, SDL_KEYMAPCHANGED, SDL_SYSWMEVENT, SDL_DROPFILE, SDL_DROPTEXT,
                         SDL_DROPBEGIN, SDL_DROPCOMPLETE, SDL_CLIPBOARDUPDATE})
         SDL_EventState(type, SDL_IGNORE);
@@ -154,7 +200,11 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // at once. Elsewhere SDL's own wait is used, and a thread turns a
     // signal into an event that wakes it.
     displayFd_ = displayConnection(window_);
-    if (displayFd_ < 0) {
+    if (displayFd_ >= 0) {
+        stopPointerMotion(window_);
+        // The X events come along too, for the buttons' places.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    } else {
         const Uint32 wakeEvent = SDL_RegisterEvents(1);
         watcher_ = std::make_unique<window::SignalWatcher>(
             signals_->wakeFd(),
@@ -212,13 +262,16 @@ void WindowConsole::service() {
     if (signals_->takeContinued()) needRepaint_ = true;
 }
 
-void WindowConsole::present() {
-    if (!window_) return;
-    if (!surface_) {
+SDL_Surface* WindowConsole::currentSurface() {
+    if (!surface_ && window_) {
         surface_ = SDL_GetWindowSurface(window_);
-        if (!surface_) return;
-        needRepaint_ = true;
+        if (surface_) needRepaint_ = true;
     }
+    return surface_;
+}
+
+void WindowConsole::present() {
+    if (!currentSurface()) return;
     const auto t = sinceStart();
     vga::ScreenState state;
     state.width = width();
@@ -237,6 +290,24 @@ void WindowConsole::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     surface_ = nullptr;
+}
+
+void WindowConsole::pointer(ClickTracker& tracker, bool down, double x, double y, double extentX,
+                            double extentY) {
+    // The cell under the pointer on the surface as it is drawn: its pixels
+    // may be more than the window's coordinates.
+    const SDL_Surface* surface = currentSurface();
+    if (!surface) return;
+    const std::optional<window::TextCell> cell =
+        window::cellAtPixel(surface->w, surface->h, width(), window::surfacePixel(x, extentX, surface->w),
+                            window::surfacePixel(y, extentY, surface->h));
+    // A press or release on the black around the screen is on no zone.
+    const int row = cell ? cell->row : 0, column = cell ? cell->column : 0;
+    if (down) {
+        tracker.press(*this, row, column);
+    } else if (const PressZone* zone = tracker.release(*this, row, column)) {
+        pushPress(typeAhead_, *zone);
+    }
 }
 
 void WindowConsole::handle(const SDL_Event& event) {
@@ -263,6 +334,44 @@ void WindowConsole::handle(const SDL_Event& event) {
     }
     case SDL_TEXTINPUT:
         for (Key& key : window::keysForText(event.text.text)) typeAhead_.push(std::move(key));
+        break;
+    case SDL_SYSWMEVENT:
+#if defined(SDL_VIDEO_DRIVER_X11)
+        // On X11 the place of a button comes from its X event, which SDL
+        // hands over just before its own button event.
+        if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+            const XEvent& x = event.syswm.msg->msg.x11.event;
+            if (x.type == ButtonPress || x.type == ButtonRelease) buttonPlace_ = {x.xbutton.x, x.xbutton.y};
+        }
+#endif
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const std::optional<std::pair<int, int>> place = std::exchange(buttonPlace_, std::nullopt);
+        // The left button only; a touch's own mouse events are left out
+        // should the platform make them all the same.
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            pointer(mouseClicks_, event.type == SDL_MOUSEBUTTONDOWN, place ? place->first : event.button.x,
+                    place ? place->second : event.button.y, w, h);
+        }
+        break;
+    }
+    case SDL_FINGERDOWN:
+        // One finger at a time: the first down is the one that counts (or
+        // the only one down, should the lift of the last have been lost).
+        if (event.tfinger.touchId != SDL_MOUSE_TOUCHID &&
+            (!finger_ || SDL_GetNumTouchFingers(event.tfinger.touchId) <= 1)) {
+            finger_ = event.tfinger.fingerId;
+            pointer(touchClicks_, true, event.tfinger.x, event.tfinger.y, 1, 1);
+        }
+        break;
+    case SDL_FINGERUP:
+        if (event.tfinger.touchId != SDL_MOUSE_TOUCHID && finger_ == event.tfinger.fingerId) {
+            finger_.reset();
+            pointer(touchClicks_, false, event.tfinger.x, event.tfinger.y, 1, 1);
+        }
         break;
     default: break;  // the signal watcher's wake-up: service() acts on it
     }

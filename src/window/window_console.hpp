@@ -1,7 +1,8 @@
 // The console in a window of its own: the display memory as a VGA text
 // screen (the PC's 8 x 16 font, the 16 colours, hardware-style blinking and
 // the underline cursor), enlarged by a whole number and centred on black.
-// Keys typed in the window go into the PC's type-ahead buffer, the clock is
+// Keys typed in the window go into the PC's type-ahead buffer, and so do the
+// keys of a zone clicked with the left mouse button or tapped; the clock is
 // the monotonic clock counted in PC ticks, tones go to the tone player.
 //
 // Waiting sleeps until the next thing that is due: the
@@ -12,12 +13,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "console/console.hpp"
+#include "console/press_zones.hpp"
 #include "console/waiting_console.hpp"
 #include "console/type_ahead.hpp"
 
@@ -75,6 +79,12 @@ private:
     void handle(const SDL_Event& event);
     void handlePending(bool pump = true);
     void toggleFullscreen();
+    // The window's surface, got again after a resize.
+    SDL_Surface* currentSurface();
+    // A press or release of the left button or of a finger at (x, y) out of
+    // (extentX, extentY): the window's size for the mouse, 1 x 1 for a
+    // touch. A click on a zone pushes its keys.
+    void pointer(ClickTracker& tracker, bool down, double x, double y, double extentX, double extentY);
 
     std::unique_ptr<SignalRelay> signals_;
     SDL_Window* window_ = nullptr;
@@ -87,6 +97,12 @@ private:
     std::unique_ptr<window::SignalWatcher> watcher_;
     std::unique_ptr<TonePlayer> tones_;
     TypeAhead typeAhead_;
+    ClickTracker mouseClicks_;
+    ClickTracker touchClicks_;
+    std::optional<std::int64_t> finger_;  // the finger whose touch counts, while it is down
+    // Where the X server says the button last pressed or released was, in
+    // the window's coordinates (X11 only).
+    std::optional<std::pair<int, int>> buttonPlace_;
     Clock::time_point origin_;
 };
 

@@ -88,6 +88,20 @@ w_expect() {
 }
 
 w_key() { xdotool key --clearmodifiers --delay 30 "$@"; }
+
+# w_point WIDTH ROW COLUMN [first|middle|last]: the place in the window of
+# that pixel of the cell, "X Y".
+w_point() {
+    "$W_PROBE" point "$W_WINDOW" "$@" || w_fail "cannot place cell $2, $3 on the window"
+}
+# w_click WIDTH ROW COLUMN [first|middle|last] [BUTTON]: the pointer to that
+# cell, then a click of BUTTON (1, the left, by default) through XTEST.
+w_click() {
+    local place
+    place=$(w_point "$1" "$2" "$3" "${4:-middle}")
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$W_WINDOW" $place click "${5:-1}"
+}
 w_type() { xdotool type --delay 30 "$1"; }
 
 # Waits for the game to end and checks its status.

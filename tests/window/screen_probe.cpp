@@ -10,6 +10,11 @@
 //       The window's contents as a PNG, to look at.
 //   mk_screen_probe close WINDOW
 //       Asks the window to close, as a window manager's close button does.
+//   mk_screen_probe point WINDOW WIDTH ROW COLUMN [first|middle|last]
+//       Prints "X Y", the place in the window (as xdotool's mousemove
+//       --window takes it) of the first, middle (default) or last pixel of
+//       cell ROW, COLUMN of the WIDTH-column screen, as the window places the
+//       screen at its present size.
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -117,7 +122,8 @@ int main(int argc, char** argv) {
     if (args.size() < 2) {
         std::cerr << "usage: mk_screen_probe expect WINDOW WIDTH ROW COLUMN FG BG TEXT [mono]\n"
                      "       mk_screen_probe png WINDOW OUT.png\n"
-                     "       mk_screen_probe close WINDOW\n";
+                     "       mk_screen_probe close WINDOW\n"
+                     "       mk_screen_probe point WINDOW WIDTH ROW COLUMN [first|middle|last]\n";
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -134,6 +140,20 @@ int main(int argc, char** argv) {
     } else if (args[0] == "png" && args.size() == 3) {
         if (grab(display, window, shot))
             result = mk::vga::writePng(args[2], shot.pixels.data(), shot.width, shot.height) ? 0 : 2;
+    } else if (args[0] == "point" && (args.size() == 5 || args.size() == 6)) {
+        XWindowAttributes attributes;
+        const std::string where = args.size() == 6 ? args[5] : "middle";
+        if (XGetWindowAttributes(display, window, &attributes) &&
+            (where == "first" || where == "middle" || where == "last")) {
+            const mk::window::Layout layout = mk::window::layoutFor(attributes.width, attributes.height);
+            const int width = std::stoi(args[2]), row = std::stoi(args[3]), column = std::stoi(args[4]);
+            const int cellWidth = (width == 40 ? 18 : 9) * layout.scale, cellHeight = 16 * layout.scale;
+            const int left = layout.x + (column - 1) * cellWidth, top = layout.y + (row - 1) * cellHeight;
+            const int dx = where == "first" ? 0 : where == "last" ? cellWidth - 1 : cellWidth / 2;
+            const int dy = where == "first" ? 0 : where == "last" ? cellHeight - 1 : cellHeight / 2;
+            std::cout << left + dx << ' ' << top + dy << '\n';
+            result = 0;
+        }
     } else if (args[0] == "expect" && (args.size() == 8 || args.size() == 9)) {
         if (grab(display, window, shot)) {
             const int width = std::stoi(args[2]), row = std::stoi(args[3]), column = std::stoi(args[4]),

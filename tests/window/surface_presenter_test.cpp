@@ -87,6 +87,82 @@ TEST(WindowLayout, LargestWholeScaleCentred) {
     for (const Case& c : cases) EXPECT_EQ(layoutFor(c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
+TEST(WindowPointer, PixelToTextCell) {
+    using Cell = std::optional<TextCell>;
+    const Cell none;
+    struct Case {
+        int w, h, columns, x, y;
+        Cell expected;
+    };
+    const Case cases[] = {
+        // Scale 1: cells of 9 x 16; the last pixel of a cell, the first of the next.
+        {720, 400, 80, 0, 0, TextCell{1, 1}},      {720, 400, 80, 8, 15, TextCell{1, 1}},
+        {720, 400, 80, 9, 15, TextCell{1, 2}},     {720, 400, 80, 8, 16, TextCell{2, 1}},
+        {720, 400, 80, 719, 399, TextCell{25, 80}}, {720, 400, 80, 720, 399, none},
+        {720, 400, 80, 719, 400, none},            {720, 400, 80, -1, 0, none},
+        // Scale 2 and 3.
+        {1440, 800, 80, 17, 31, TextCell{1, 1}},   {1440, 800, 80, 18, 31, TextCell{1, 2}},
+        {1440, 800, 80, 17, 32, TextCell{2, 1}},   {1440, 800, 80, 1439, 799, TextCell{25, 80}},
+        {2160, 1200, 80, 26, 47, TextCell{1, 1}},  {2160, 1200, 80, 27, 48, TextCell{2, 2}},
+        {2160, 1200, 80, 2159, 1199, TextCell{25, 80}},
+        // The 40-column screen: cells of 18 x 16 before scaling.
+        {720, 400, 40, 17, 0, TextCell{1, 1}},     {720, 400, 40, 18, 0, TextCell{1, 2}},
+        {720, 400, 40, 719, 399, TextCell{25, 40}}, {1440, 800, 40, 35, 31, TextCell{1, 1}},
+        {1440, 800, 40, 36, 32, TextCell{2, 2}},   {1440, 800, 40, 1439, 799, TextCell{25, 40}},
+        // Sizes that are not multiples: black around the screen hits no cell.
+        {1500, 850, 80, 29, 25, none},             {1500, 850, 80, 30, 24, none},
+        {1500, 850, 80, 30, 25, TextCell{1, 1}},   {1500, 850, 80, 1469, 824, TextCell{25, 80}},
+        {1500, 850, 80, 1470, 824, none},          {1500, 850, 80, 1469, 825, none},
+        {1500, 850, 40, 30 + 36 * 19, 25 + 32 * 11, TextCell{12, 20}},
+        {1439, 800, 80, 358, 200, none},           {1439, 800, 80, 359, 199, none},
+        {1439, 800, 80, 359, 200, TextCell{1, 1}}, {1439, 800, 80, 1078, 599, TextCell{25, 80}},
+        {1439, 800, 80, 1079, 599, none},          {1439, 800, 80, 1078, 600, none},
+        {3840, 2160, 80, 119, 80, none},           {3840, 2160, 80, 120 + 45 * 79, 80 + 80 * 24, TextCell{25, 80}},
+        {3840, 2160, 80, 120 + 45 * 79 - 1, 80 + 80 * 24 - 1, TextCell{24, 79}},
+        {3840, 2160, 80, 120 + 45 * 80, 80, none},
+        // A surface smaller than the screen shows its middle.
+        {700, 390, 80, 0, 0, TextCell{1, 2}},      {700, 390, 80, 699, 389, TextCell{25, 79}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cellAtPixel(c.w, c.h, c.columns, c.x, c.y), c.expected)
+            << c.w << "x" << c.h << " at " << c.x << "," << c.y << " on " << c.columns << " columns";
+}
+
+TEST(WindowPointer, WindowPlaceToSurfacePixel) {
+    struct Case {
+        double position, extent;
+        int surfacePixels, expected;
+    };
+    const Case cases[] = {
+        // The mouse, window as large as its surface.
+        {0, 1440, 1440, 0},
+        {1439, 1440, 1440, 1439},
+        // A high-density display: twice (and one and a half times) the pixels.
+        {0, 720, 1440, 0},
+        {1, 720, 1440, 2},
+        {719, 720, 1440, 1438},
+        {101, 960, 1440, 151},
+        // Before the window (a release outside it).
+        {-1, 720, 720, -1},
+        {-1, 720, 1440, -2},
+        // A touch: its place out of 1.
+        {0.0, 1.0, 1440, 0},
+        {0.5, 1.0, 1440, 720},
+        {0.99999, 1.0, 1440, 1439},
+        {1.0, 1.0, 1440, 1440},
+        {-0.001, 1.0, 1440, -2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(surfacePixel(c.position, c.extent, c.surfacePixels), c.expected)
+            << c.position << " of " << c.extent << " on " << c.surfacePixels;
+    // A window of 720 x 400 coordinates drawn at 1440 x 800 pixels (scale
+    // 2): the mouse at (9, 16) is on pixel (18, 32), row 2, column 2; taken
+    // for a pixel, (9, 16) would be row 1, column 1.
+    EXPECT_EQ(cellAtPixel(1440, 800, 80, surfacePixel(9, 720, 1440), surfacePixel(16, 400, 800)),
+              (TextCell{2, 2}));
+    EXPECT_EQ(cellAtPixel(1440, 800, 80, 9, 16), (TextCell{1, 1}));
+}
+
 TEST(WindowLayout, OpensAtTwoOrTheLargestThatFits) {
     EXPECT_EQ(openingScale(1920, 1050), 2);
     EXPECT_EQ(openingScale(3840, 2100), 2);
