@@ -158,6 +158,10 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // motion back for as long; the X server's own grab of a press still
     // brings its release, wherever it is.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // A click on the window while another has the focus counts too: a
+    // player who clicks "1." expects the game to start, not only to come
+    // to the front.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
     {
         // The display libraries SDL tries report on standard error (Wayland
