@@ -190,9 +190,11 @@ var mkPage = (function () {
   }
   function counts(event) { return event.isPrimary && (event.pointerType !== 'mouse' || event.button === 0); }
   var screenCanvas = document.getElementById('screen');
-  window.addEventListener('pointerdown', function (event) {
+  // The soft keys come with the first touch, once its press is over (the
+  // layout changes, and with it the place of the screen's cells).
+  window.addEventListener('pointerup', function (event) {
     if (event.pointerType === 'touch') sawTouch();
-  }, true);
+  });
   screenCanvas.addEventListener('pointerdown', function (event) {
     if (!ready || !counts(event)) return;
     Module._mk_pointer_down.apply(null, pointerAt(event));

@@ -109,9 +109,13 @@ void WebConsole::typedText(std::string_view utf8) {
 }
 
 WebConsole::Press WebConsole::push(const PressZone* zone) {
-    if (!zone || !pushPress(typeAhead_, *zone)) return Press::none;
-    mk_page_wake();
-    return zone->typing ? Press::typing : Press::pushed;
+    if (!zone) return Press::none;
+    const bool pushed = pushPress(typeAhead_, *zone);
+    if (pushed) mk_page_wake();
+    // A press on the text field asks for a keyboard even where it stands
+    // for no key (on the cursor's own cell).
+    if (zone->typing) return Press::typing;
+    return pushed ? Press::pushed : Press::none;
 }
 
 void WebConsole::pointerDown(double x, double y, double boxWidth, double boxHeight) {
