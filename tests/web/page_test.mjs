@@ -694,7 +694,11 @@ async function desktop() {
     await press(page, 'Enter');
     await waitForText(page, 'Speler 2: ............... COMPUTER? (J/N)');
     await press(page, 'n');
-    await waitForText(page, 'Speler 2: Wat is Uw naam?');
+    const field = await waitForText(page, 'Speler 2: Wat is Uw naam?');
+    // A click on the name field gives the keys to its text box: a key that
+    // types there reaches the game once, as text.
+    await clickCell(page, field.cursor.row, field.cursor.column);
+    assert(await page.evaluate(() => document.activeElement.id === 'name'), 'the text box has no focus');
     await page.keyboard.type('Bob');
     await press(page, 'Enter');
     await waitForText(page, 'Kies het aantal spelronden');
