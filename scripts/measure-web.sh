@@ -3,7 +3,9 @@
 # headless chromium: the page's size, the time from navigation to the main
 # menu, and chromium's processor time per kind of process over 10 s idle at
 # the main menu, while a person's cell frame blinks, and idle again after
-# that match (sound started); then the window front end the same way
+# that match (sound started), with the game's sleeps, its screen updates and
+# the changes to the page's document (MutationObserver records) in each
+# period; then the window front end the same way
 # (scripts/measure-window.sh) when it is built. MEASURE_SECONDS changes the
 # 10 s.
 set -euo pipefail

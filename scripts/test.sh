@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test (unit tests
-# and the end-to-end tests in tmux, then the web page in headless chromium).
-# Fails when any test fails.
+# Installs what is missing, builds everything and runs every test: the unit
+# tests, the end-to-end tests in tmux, and the web page (ctest builds it
+# with scripts/build-web.sh and plays it in headless chromium and Firefox
+# ESR). Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_packages.sh
 cmake -S . -B build
 cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure -j"$(nproc)")
-
-# The web page: its own emscripten build in build-web/, tested in chromium.
-scripts/build-web.sh
-tests/web/run_page_test.sh

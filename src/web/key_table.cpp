@@ -71,4 +71,13 @@ std::optional<Key> pcKeyFor(const BrowserKey& event) {
     return std::nullopt;
 }
 
+std::vector<Key> keysForTypedText(std::string_view utf8) {
+    std::vector<Key> out;
+    for (const char c : utf8ToCp437(utf8)) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
+        out.push_back(Key(1, c));
+    }
+    return out;
+}
+
 }  // namespace mk::web

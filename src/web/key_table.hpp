@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 
@@ -25,5 +26,11 @@ struct BrowserKey {
 // Backspace navigation, F1 help, quick find on "/") for exactly the events
 // that give a key.
 std::optional<Key> pcKeyFor(const BrowserKey& event);
+
+// Text typed into the page's text field (a phone's keyboard, a paste, an
+// input method's composition) as the keys that type it: each character
+// through code page 437; characters the code page lacks, and control
+// characters, type nothing, as in the window.
+std::vector<Key> keysForTypedText(std::string_view utf8);
 
 }  // namespace mk::web

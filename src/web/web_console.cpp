@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "web/pointer_cell.hpp"
 
 
 // The page's side of the console, in page.js (the page object `mkPage`).
@@ -24,6 +28,16 @@ EM_JS(double, mk_page_time_of_day, (), {
     var d = new Date();
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
+// The declaration of press zones, zone by zone, and the screen's rows.
+EM_JS(void, mk_page_declare_begin, (unsigned generation, const char* spoken), {
+    mkPage.declareBegin(generation, UTF8ToString(spoken));
+});
+EM_JS(void, mk_page_declare_zone, (int index, const char* label, int softKey, int typing, int placed), {
+    mkPage.declareZone(index, UTF8ToString(label), softKey !== 0, typing !== 0, placed !== 0);
+});
+EM_JS(void, mk_page_declare_end, (), { mkPage.declareEnd(); });
+EM_JS(void, mk_page_row, (int row, const char* text), { mkPage.row(row, UTF8ToString(text)); });
+EM_JS(int, mk_page_key_elsewhere, (const char* key), { return mkPage.keyElsewhere(UTF8ToString(key)) ? 1 : 0; });
 EM_JS(int, mk_audio_start, (), { return mkPage.audioStart(); });
 EM_JS(double, mk_audio_time, (), { return mkPage.audioTime(); });
 EM_JS(void, mk_audio_play, (const float* samples, int count, double at),
@@ -32,6 +46,8 @@ EM_JS(void, mk_audio_silence, (), { mkPage.audioSilence(); });
 
 namespace mk::web {
 namespace {
+
+WebConsole* thePage = nullptr;
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* console) {
     const BrowserKey key{event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
@@ -44,6 +60,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* console) {
 bool pageAsksForMonochrome() { return mk_page_monochrome() != 0; }
 
 WebConsole::WebConsole(bool monochrome) : WaitingConsole(monochrome), origin_(emscripten_get_now()) {
+    thePage = this;
     mk_page_readback(&readback_);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
 }
@@ -55,17 +72,108 @@ std::chrono::nanoseconds WebConsole::sinceStart() const {
 
 double WebConsole::timeOfDay() const { return mk_page_time_of_day(); }
 
-bool WebConsole::keyDown(const BrowserKey& event) {
-    if (ended_) return false;
-    // The browser allows sound from the first key press on.
+void WebConsole::startSound() {
+    // The browser allows sound from the first key press or tap on.
     const int rate = mk_audio_start();
     if (rate > 0 && !feed_) feed_.emplace(rate);
+}
+
+bool WebConsole::keyDown(const BrowserKey& event) {
+    if (ended_) return false;
+    startSound();
+    if (mk_page_key_elsewhere(std::string(event.key).c_str()) != 0) return false;
     const std::optional<Key> key = pcKeyFor(event);
     if (!key) return false;
     // A key that finds the buffer full is lost, as on the PC.
     typeAhead_.push(*key);
     mk_page_wake();
     return true;
+}
+
+bool WebConsole::typedKey(const BrowserKey& event) {
+    if (ended_) return false;
+    startSound();
+    const std::optional<Key> key = pcKeyFor(event);
+    if (!key) return false;
+    typeAhead_.push(*key);
+    mk_page_wake();
+    return true;
+}
+
+void WebConsole::typedText(std::string_view utf8) {
+    if (ended_) return;
+    startSound();
+    const std::vector<Key> typed = keysForTypedText(utf8);
+    for (const Key& key : typed) typeAhead_.push(key);
+    if (!typed.empty()) mk_page_wake();
+}
+
+WebConsole::Press WebConsole::push(const PressZone* zone) {
+    if (!zone) return Press::none;
+    const bool pushed = pushPress(typeAhead_, *zone);
+    if (pushed) mk_page_wake();
+    // A press on the text field asks for a keyboard even where it stands
+    // for no key (on the cursor's own cell).
+    if (zone->typing) return Press::typing;
+    return pushed ? Press::pushed : Press::none;
+}
+
+void WebConsole::pointerDown(double x, double y, double boxWidth, double boxHeight) {
+    if (ended_) return;
+    const auto cell = cellAtPoint(x, y, boxWidth, boxHeight, width());
+    // A press outside the screen's cells is a press on no zone.
+    clicks_.press(*this, cell ? cell->row : 0, cell ? cell->column : 0);
+}
+
+WebConsole::Press WebConsole::pointerUp(double x, double y, double boxWidth, double boxHeight) {
+    if (ended_) return Press::none;
+    startSound();
+    const auto cell = cellAtPoint(x, y, boxWidth, boxHeight, width());
+    return push(clicks_.release(*this, cell ? cell->row : 0, cell ? cell->column : 0));
+}
+
+void WebConsole::pointerCancel() { clicks_.release(*this, 0, 0); }
+
+WebConsole::Press WebConsole::softKey(int index, unsigned generation) {
+    if (ended_) return Press::none;
+    startSound();
+    const std::vector<PressZone>& zones = pressZones().zones;
+    if (generation != pressZonesGeneration() || index < 0 || index >= static_cast<int>(zones.size()) ||
+        !zones[static_cast<std::size_t>(index)].softKey)
+        return Press::none;
+    return push(&zones[static_cast<std::size_t>(index)]);
+}
+
+void WebConsole::softEscape() {
+    if (ended_) return;
+    startSound();
+    typeAhead_.push(keys::escape);
+    mk_page_wake();
+}
+
+void WebConsole::publishPresses(bool force) {
+    const unsigned generation = pressZonesGeneration();
+    if (!force && generation == publishedGeneration_) return;
+    publishedGeneration_ = generation;
+    const PressZones& declared = pressZones();
+    mk_page_declare_begin(generation, declared.spoken.c_str());
+    for (std::size_t i = 0; i < declared.zones.size(); ++i) {
+        const PressZone& zone = declared.zones[i];
+        mk_page_declare_zone(static_cast<int>(i), zone.label.c_str(), zone.softKey, zone.typing,
+                             zone.width > 0);
+    }
+    // A screen that waits for a press has settled: its rows are read now,
+    // not while it is being drawn, nor at each blink.
+    if (!declared.zones.empty() || force) {
+        const ReadableRows rows = readableRows(memory(), width());
+        for (int r = 0; r < kRows; ++r) {
+            const auto i = static_cast<std::size_t>(r);
+            if (rows[i] == publishedRows_[i]) continue;
+            publishedRows_[i] = rows[i];
+            mk_page_row(r, rows[i].c_str());
+        }
+    }
+    mk_page_declare_end();
 }
 
 void WebConsole::present() {
@@ -103,6 +211,7 @@ void WebConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
     }
     double ms = -1;  // no timer: only a key wakes the page
     if (wake) ms = std::ceil(std::max<long long>(0, (*wake - start).count()) / 1e6);
+    publishPresses();
     mk_page_sleep(ms);
     pumpAudio();
 }
@@ -137,9 +246,40 @@ void WebConsole::endOfProgram() {
 
 void WebConsole::finish() {
     present();
+    declarePressZones({});
+    publishPresses(true);
     ended_ = true;
     readback_.ended = 1;
     mk_page_ended();
 }
 
 }  // namespace mk::web
+
+// The page's entry points (page.js calls them while the game sleeps).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void mk_pointer_down(double x, double y, double boxWidth, double boxHeight) {
+    if (mk::web::thePage) mk::web::thePage->pointerDown(x, y, boxWidth, boxHeight);
+}
+EMSCRIPTEN_KEEPALIVE int mk_pointer_up(double x, double y, double boxWidth, double boxHeight) {
+    return mk::web::thePage ? static_cast<int>(mk::web::thePage->pointerUp(x, y, boxWidth, boxHeight)) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void mk_pointer_cancel() {
+    if (mk::web::thePage) mk::web::thePage->pointerCancel();
+}
+EMSCRIPTEN_KEEPALIVE int mk_soft_key(int index, unsigned generation) {
+    return mk::web::thePage ? static_cast<int>(mk::web::thePage->softKey(index, generation)) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void mk_soft_escape() {
+    if (mk::web::thePage) mk::web::thePage->softEscape();
+}
+EMSCRIPTEN_KEEPALIVE void mk_typed_text(const char* utf8) {
+    if (mk::web::thePage) mk::web::thePage->typedText(utf8);
+}
+EMSCRIPTEN_KEEPALIVE int mk_typed_key(const char* key, int shift, int ctrl, int alt, int meta) {
+    if (!mk::web::thePage) return 0;
+    const mk::web::BrowserKey event{key, shift != 0, ctrl != 0, alt != 0, meta != 0};
+    return mk::web::thePage->typedKey(event) ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,7 +1,14 @@
 // The console in a web page: the display memory drawn on the page's canvas
 // by the VGA renderer, keys from the page's keydown events into the PC's
 // type-ahead buffer, the PC clock from the page's clock, tones through
-// WebAudio once a key press has allowed sound.
+// WebAudio once a key press or a tap has allowed sound.
+//
+// Presses (a mouse click, a tap on the canvas, a soft key) go through the
+// waiting screen's press zones into the same buffer; text typed into the
+// page's text field (a phone's keyboard) comes as characters. Whenever the
+// declaration of press zones changes, the page is told: its soft keys,
+// what a screen reader hears, and the screen's rows as text once a screen
+// waits (so a blink never touches the page's document).
 //
 // The game runs as one procedure; its waits are yields to the browser
 // (ASYNCIFY): a wait sleeps until its end, a key, or the next moment the
@@ -19,7 +26,9 @@
 #include "sound/tone_synth.hpp"
 #include "web/audio_feed.hpp"
 #include "web/key_table.hpp"
+#include "console/press_zones.hpp"
 #include "web/page_screen.hpp"
+#include "web/readable_rows.hpp"
 
 namespace mk::web {
 
@@ -42,7 +51,29 @@ public:
     void finish();
 
     // A keydown on the page; true when the page keeps it from the browser.
+    // Keys that the page's own element has focus for (the text field, a
+    // soft key's Enter) are left to it.
     bool keyDown(const BrowserKey& event);
+
+    // What a press did: nothing (no zone, or not a click), pushed a zone's
+    // keys, or pushed the keys of a zone of a text field, which asks for a
+    // keyboard to type with.
+    enum class Press { none = 0, pushed = 1, typing = 2 };
+    // A pointer went down or up at (x, y) CSS pixels in the canvas's box of
+    // `width` x `height`; a press and a release on the same zone click it.
+    void pointerDown(double x, double y, double boxWidth, double boxHeight);
+    Press pointerUp(double x, double y, double boxWidth, double boxHeight);
+    void pointerCancel();
+    // The soft key of the zone `index` of the declaration `generation`;
+    // dropped when that declaration is gone.
+    Press softKey(int index, unsigned generation);
+    // The soft key Escape, always there.
+    void softEscape();
+    // Text committed in the page's text field.
+    void typedText(std::string_view utf8);
+    // A named key (Enter, Backspace, an arrow, ...) in the page's text
+    // field; true when it is one of the game's keys.
+    bool typedKey(const BrowserKey& event);
 
     // What the page's test hook reads: the screen as last drawn.
     struct Readback {
@@ -70,6 +101,14 @@ private:
     // long as nothing happens), waking earlier for a key, a blink or sound.
     void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
 
+    // Sound can start only in a key press or a tap: each calls this.
+    void startSound();
+    // Puts keys into the buffer and wakes the game.
+    Press push(const PressZone* zone);
+    // Tells the page the declaration of press zones when it has changed
+    // (always when `force`), and the screen's rows once a screen waits.
+    void publishPresses(bool force = false);
+
     double origin_;  // the page's clock at the start, in ms
     PageScreen screen_;
     TypeAhead typeAhead_;
@@ -77,6 +116,9 @@ private:
     std::optional<AudioFeed> feed_;  // once sound is allowed
     Readback readback_;
     bool ended_ = false;
+    ClickTracker clicks_;
+    unsigned publishedGeneration_ = 0;
+    ReadableRows publishedRows_;
 };
 
 }  // namespace mk::web

@@ -84,5 +84,28 @@ TEST(WebKeyTable, KeysLeftToTheBrowser) {
     }
 }
 
+struct TextCase {
+    const char* what;
+    const char* text;
+    std::vector<Key> expected;
+};
+
+TEST(WebKeyTable, TypedTextAsKeys) {
+    const TextCase cases[] = {
+        {"a name", "Anna", {"A", "n", "n", "a"}},
+        {"e acute as in code page 437", "René", {"R", "e", "n", "\x82"}},
+        {"a space", "a b", {"a", " ", "b"}},
+        {"characters outside code page 437 type nothing", "a€b", {"a", "b"}},
+        {"an emoji types nothing", "x\xF0\x9F\x98\x80", {"x"}},
+        {"control characters type nothing", "a\tb\x7F\r", {"a", "b"}},
+        {"a broken UTF-8 sequence types nothing", "a\xC3", {"a"}},
+        {"nothing", "", {}},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(keysForTypedText(c.text), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace mk::web

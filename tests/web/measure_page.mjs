@@ -2,7 +2,10 @@
 // from navigation to the main menu over the title screen, and the processor
 // time of chromium's processes (from chromium's own process metrics) over
 // 10 s idle at the main menu, while a person's cell frame blinks, and idle
-// at the main menu again once the sound has been started.
+// at the main menu again once the sound has been started; in each period
+// also the game's sleeps, its screen updates and the changes to the page's
+// document (a MutationObserver's records: the soft keys, the screen's text
+// for a screen reader, the live region).
 //
 //   node measure_page.mjs PAGE.html [SECONDS]
 import fs from 'node:fs';
@@ -36,8 +39,10 @@ async function cpuByType() {
 // often the game slept (each sleep ends in one wake-up) and drew.
 async function cpuOver(page, what) {
   await page.evaluate(() => {
-    window.mkCounts = { sleeps: 0, draws: 0 };
+    window.mkCounts = { sleeps: 0, draws: 0, mutations: 0 };
     if (window.mkCounting) return;
+    new MutationObserver((list) => { window.mkCounts.mutations += list.length; })
+      .observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
     window.mkCounting = true;
     const sleep = mkPage.sleep, damage = mkPage.damage;
     mkPage.sleep = function (ms, wakeUp) { window.mkCounts.sleeps++; return sleep(ms, wakeUp); };
@@ -49,7 +54,8 @@ async function cpuOver(page, what) {
   const counts = await page.evaluate(() => window.mkCounts);
   const line = Object.keys(after).sort()
     .map((type) => `${type} ${((after[type] - (before[type] || 0)) * 1000).toFixed(0)} ms`).join(', ');
-  console.log(`over ${seconds} s ${what}: ${counts.sleeps} sleeps of the game, ${counts.draws} screen updates; ` +
+  console.log(`over ${seconds} s ${what}: ${counts.sleeps} sleeps of the game, ${counts.draws} screen updates, ` +
+              `${counts.mutations} changes to the document; ` +
               `processor time: ${line}`);
 }
 

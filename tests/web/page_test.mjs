@@ -1,11 +1,20 @@
 // Drives the web page in Debian's headless chromium through the DevTools
-// protocol (puppeteer-core, no browser of its own): the main menu over the
-// title screen cell by cell and pixel by pixel, the keys the page keeps
-// from the browser, a set-up of two persons, a move, the abort dialog
-// opened and cancelled and then confirmed, and the end after 9; then the
-// same first screen on ?mono.
+// protocol, or in Firefox ESR through WebDriver BiDi (puppeteer-core, no
+// browser of its own).
 //
-//   node page_test.mjs PAGE.html WEB_SCREEN_TOOL FIXTURE_DIR
+// In chromium: the main menu over the title screen cell by cell and pixel
+// by pixel, the keys the page keeps from the browser, clicks with a mouse
+// (no soft keys on a desktop), a set-up of two persons, a move, the
+// document left alone while the frame blinks, the abort dialog opened and
+// cancelled and then confirmed, and the end after 9; the same first screen
+// on ?mono; the screen's text and the live region in the accessibility
+// tree; the fit of the screen and the soft keys on a phone upright and on
+// its side, a tablet both ways and a laptop; a whole match on a phone by
+// taps, its name typed as a phone's keyboard commits text.
+// In Firefox: the main menu, clicks, a set-up of two persons by keys, and
+// the match on a phone by taps.
+//
+//   node page_test.mjs PAGE.html WEB_SCREEN_TOOL FIXTURE_DIR [chromium|firefox]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -15,7 +24,8 @@ import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
-const [pagePath, screenTool, fixtureDir] = process.argv.slice(2);
+const [pagePath, screenTool, fixtureDir, browserName = 'chromium'] = process.argv.slice(2);
+const firefox = browserName === 'firefox';
 if (!pagePath || !screenTool || !fixtureDir) {
   console.error('usage: node page_test.mjs PAGE.html WEB_SCREEN_TOOL FIXTURE_DIR');
   process.exit(2);
@@ -29,10 +39,10 @@ async function check(name, body) {
   try {
     await body();
     passed++;
-    console.log(`ok - ${name}`);
+    console.log(`ok - ${browserName}: ${name}`);
   } catch (e) {
     failed++;
-    console.log(`not ok - ${name}\n  ${String(e && e.stack || e).replace(/\n/g, '\n  ')}`);
+    console.log(`not ok - ${browserName}: ${name}\n  ${String(e && e.stack || e).replace(/\n/g, '\n  ')}`);
   }
 }
 function assert(condition, message) {
@@ -190,6 +200,81 @@ async function typeCharacter(cdp, character) {
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character });
 }
 
+// ---- presses ----
+
+// The CSS pixel at the middle of the text cell (row, column) of the screen
+// shown, from the canvas's box on the page.
+async function cellPoint(page, row, column) {
+  return page.evaluate((row, column) => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const width = window.mkTest.screen().width;
+    return { x: box.left + (column - 0.5) * box.width / width, y: box.top + (row - 0.5) * box.height / 25 };
+  }, row, column);
+}
+// Where `text` stands on the screen: its row and first column, 1-based.
+function findText(screen, text) {
+  for (let r = 0; r < 25; r++) {
+    const c = screen.rows[r].indexOf(text);
+    if (c >= 0) return { row: r + 1, column: c + 1 };
+  }
+  throw new Error(`"${text}" is not on the screen:\n${screen.rows.join('\n')}`);
+}
+async function clickCell(page, row, column) {
+  const p = await cellPoint(page, row, column);
+  await page.mouse.click(p.x, p.y);
+}
+async function tapCell(page, row, column) {
+  const p = await cellPoint(page, row, column);
+  await page.touchscreen.tap(p.x, p.y);
+}
+// A tap on the `offset`th character of `text` on the screen.
+async function tapText(page, text, offset = 0) {
+  const at = findText(await screenOf(page), text);
+  await tapCell(page, at.row, at.column + offset);
+}
+// The declaration the page was last told: generation, spoken text, zones.
+const declarationOf = (page) => page.evaluate(() => window.mkTest.declaration());
+async function waitForSpoken(page, text, seconds = 10) {
+  const deadline = Date.now() + seconds * 1000;
+  let d = null;
+  while (Date.now() < deadline) {
+    d = await declarationOf(page);
+    if (d && d.spoken.includes(text)) return d;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  throw new Error(`the page was not told "${text}"; last: ${JSON.stringify(d)}`);
+}
+const softKeys = (page) => page.$$eval('#keys button', (bs) => bs.map((b) => b.textContent));
+async function tapSoftKey(page, label) {
+  const box = await page.evaluate((label) => {
+    const b = [...document.querySelectorAll('#keys button')].find((b) => b.textContent === label);
+    if (!b || b.offsetParent === null) return null;
+    const r = b.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, label);
+  assert(box, `no soft key "${label}" shown; the soft keys: ${JSON.stringify(await softKeys(page))}`);
+  await page.touchscreen.tap(box.x, box.y);
+}
+const liveText = (page) => page.$eval('#live', (e) => e.textContent);
+async function waitForLive(page, text, seconds = 10) {
+  const deadline = Date.now() + seconds * 1000;
+  let now = '';
+  while (Date.now() < deadline) {
+    now = await liveText(page);
+    if (now.includes(text)) return now;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  throw new Error(`the live region did not say "${text}"; it says "${now}"`);
+}
+// Counts the changes to the page's document from now on.
+const countMutations = (page) => page.evaluate(() => {
+  window.mkMutations = 0;
+  if (window.mkObserver) window.mkObserver.disconnect();
+  window.mkObserver = new MutationObserver((list) => { window.mkMutations += list.length; });
+  window.mkObserver.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+});
+const mutations = (page) => page.evaluate(() => window.mkMutations);
+
 // ---- the browser ----
 
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'mk-chromium-'));
@@ -197,24 +282,360 @@ const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
               '--disable-background-networking', '--disable-component-update', '--disable-sync',
               '--force-color-profile=srgb', `--user-data-dir=${userDataDir}`];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args,
-});
+const browser = firefox
+  ? await puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true })
+  : await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
 
-async function openPage(query = '') {
+// A phone, a tablet: a touch screen of that size (chromium emulates the
+// device; Firefox gets the size, and touches through WebDriver).
+async function emulateTouch(page, width, height) {
+  if (firefox) await page.setViewport({ width, height });
+  else await page.emulate({ viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+                            userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel) Mobile' });
+}
+async function openPage(query = '', viewport = { width: 1440, height: 800 }) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.setViewport({ width: 1440, height: 800 });
+  if (viewport.touch) await emulateTouch(page, viewport.width, viewport.height);
+  else await page.setViewport({ width: viewport.width, height: viewport.height });
   await page.goto(pageUrl + query);
   return { page, errors };
 }
 
-try {
+// ---- clicks with a mouse on a desktop ----
+
+// Waits until no more sound is handed over (the beeps so far have gone).
+async function soundSettled(page) {
+  let blocks = -1;
+  for (;;) {
+    const now = (await page.evaluate(() => window.mkTest.audio())).blocks;
+    if (now === blocks) return now;
+    blocks = now;
+    await new Promise((r) => setTimeout(r, 400));
+  }
+}
+
+async function clickChecks(page) {
+  await check('on a desktop with a mouse no soft keys are shown', async () => {
+    assert(await page.$eval('#keys', (e) => e.hidden), 'the soft keys are shown');
+  });
+
+  await check('a click outside every zone, or a press and a release on two lines, does nothing', async () => {
+    const before = await screenOf(page);
+    const generation = (await declarationOf(page)).generation;
+    const blocks = await soundSettled(page);
+    await clickCell(page, 1, 1);
+    await clickCell(page, 21, 40);
+    const one = await cellPoint(page, 15, 30), two = await cellPoint(page, 16, 30);
+    await page.mouse.move(one.x, one.y);
+    await page.mouse.down();
+    await page.mouse.move(two.x, two.y);
+    await page.mouse.up();
+    await new Promise((r) => setTimeout(r, 500));
+    const after = await screenOf(page);
+    assert(JSON.stringify(after.cells) === JSON.stringify(before.cells), 'the screen changed');
+    assert((await declarationOf(page)).generation === generation, 'the declaration changed');
+    // Not even the beep of a refused key.
+    assert((await page.evaluate(() => window.mkTest.audio())).blocks === blocks, 'a sound was played');
+  });
+
+  await check('a click on "2. Instrukties" opens the instructions, one on "[Esc] Hoofdmenu" goes back', async () => {
+    const at = findText(await screenOf(page), '2. Instrukties');
+    await clickCell(page, at.row, at.column + 5);
+    const shown = await waitForText(page, '[PgDn] Volgende pagina');
+    const esc = findText(shown, '[Esc] Hoofdmenu');
+    await clickCell(page, esc.row, esc.column + 2);
+    await waitForText(page, 'Kies een mogelijkheid');
+  });
+}
+
+// ---- what a screen reader finds ----
+
+function nodes(tree, out = []) {
+  if (!tree) return out;
+  out.push(tree);
+  for (const child of tree.children || []) nodes(child, out);
+  return out;
+}
+
+async function accessibility() {
   const { page, errors } = await openPage();
-  const cdp = await page.createCDPSession();
+  await check('the game takes the keys as a focused application; the canvas is hidden from screen readers', async () => {
+    await waitForText(page, 'Kies een mogelijkheid');
+    const game = await page.evaluate(() => {
+      const g = document.getElementById('game');
+      return { focused: document.activeElement === g, role: g.getAttribute('role'), label: g.getAttribute('aria-label'),
+               tabindex: g.getAttribute('tabindex'), describedby: g.getAttribute('aria-describedby'),
+               canvasHidden: document.getElementById('screen').getAttribute('aria-hidden') };
+    });
+    assert(game.focused && game.role === 'application' && game.label === 'Molvelderskampioentje, spel' &&
+           game.tabindex === '0' && game.describedby === null && game.canvasHidden === 'true',
+           JSON.stringify(game));
+  });
+
+  await check('the main menu is announced once the page has loaded, and its text is in the accessibility tree', async () => {
+    const live = await page.evaluate(() => {
+      const l = document.getElementById('live');
+      return { role: l.getAttribute('role'), live: l.getAttribute('aria-live'), atomic: l.getAttribute('aria-atomic'),
+               inGame: document.getElementById('game').contains(l) };
+    });
+    assert(live.role === 'status' && live.live === 'polite' && live.atomic === 'true' && !live.inGame, JSON.stringify(live));
+    await waitForLive(page, 'Kies een mogelijkheid: 1. Molvelderskampioentje spelen. 2. Instrukties. 9. Einde programma.');
+    const all = nodes(await page.accessibility.snapshot());
+    const names = all.map((n) => n.name || '');
+    assert(all.some((n) => n.role === 'application' && n.name === 'Molvelderskampioentje, spel'), 'no application node');
+    assert(!all.some((n) => /canvas|img|image/.test(n.role)), 'the canvas is in the tree');
+    // From the copy of the rows: the menu and the line below the frame,
+    // without the frame's and the shades' characters.
+    for (const text of ['1. Molvelderskampioentje spelen', 'Kies een mogelijkheid', 'Molvelder Software, 2026'])
+      assert(names.some((n) => n.includes(text)), `"${text}" is not in the accessibility tree:\n${names.join('\n')}`);
+    assert(!names.some((n) => /[░▒▓║═╔╗╚╝]/.test(n)), 'frame or shade characters in the tree');
+    const rows = await page.$$eval('#rows > *', (rs) => rs.map((r) => r.textContent));
+    assert(rows.length === 25 && rows[19] === '                             Kies een mogelijkheid' &&
+           rows[23] === ' '.repeat(27) + 'Molvelder Software, 2026' && rows[4] === '', JSON.stringify(rows));
+  });
+
+  await check('after a click the live region announces the next question once, and the rows follow', async () => {
+    const at = findText(await screenOf(page), '1. Molvelderskampioentje spelen');
+    await countMutations(page);
+    await clickCell(page, at.row, at.column + 3);
+    await waitForLive(page, 'Speler 1: computer? J of N.');
+    const all = nodes(await page.accessibility.snapshot());
+    assert(all.some((n) => n.role === 'status' && nodes(n).some((c) => (c.name || '').includes('Speler 1: computer? J of N.'))),
+           'the status is not in the tree');
+    const rows = await page.$$eval('#rows > *', (rs) => rs.map((r) => r.textContent));
+    assert(rows[13].includes('Speler 1: ............... COMPUTER? (J/N)'), JSON.stringify(rows));
+    // One change of the live region's text, and a few changed rows.
+    const liveChanges = await page.evaluate(() => window.mkMutations);
+    assert(liveChanges > 0 && liveChanges < 30, `${liveChanges} changes to the document for one question`);
+    assert(errors.length === 0, errors.join('\n'));
+  });
+  await page.close();
+}
+
+// ---- the screen's fit, and the soft keys, on five screens ----
+
+const viewports = [
+  { name: 'a phone upright', width: 390, height: 844, touch: true },
+  { name: 'a phone on its side', width: 844, height: 390, touch: true },
+  { name: 'a tablet upright', width: 820, height: 1180, touch: true },
+  { name: 'a tablet on its side', width: 1180, height: 820, touch: true },
+  { name: 'a laptop', width: 1366, height: 650, touch: false },
+];
+
+async function measureFit(page) {
+  return page.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+    const screen = box(document.getElementById('screen'));
+    const keys = [...document.querySelectorAll('#keys button')].filter((b) => b.offsetParent !== null).map(box);
+    const root = document.scrollingElement;
+    window.scrollTo(0, 200);
+    const scrolled = window.scrollY !== 0 || window.scrollX !== 0;
+    const game = getComputedStyle(document.getElementById('game'));
+    return { screen, keys, width: innerWidth, height: innerHeight, scrolled,
+             overflow: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight,
+             touchAction: game.touchAction, userSelect: game.userSelect,
+             overscroll: getComputedStyle(document.documentElement).overscrollBehaviorY,
+             rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+  });
+}
+
+function expectFit(fit, touch) {
+  const largest = Math.min(fit.width, fit.height * 9 / 5);
+  const ratio = fit.screen.width / largest;
+  assert(ratio >= 0.75, `the screen is ${fit.screen.width.toFixed(1)} px wide, ${ratio.toFixed(2)} of the largest 9:5 box`);
+  assert(Math.abs(fit.screen.width / fit.screen.height - 1.8) < 0.01, `the screen is ${fit.screen.width}x${fit.screen.height}`);
+  assert(fit.screen.left >= 0 && fit.screen.top >= 0 && fit.screen.right <= fit.width + 0.5 && fit.screen.bottom <= fit.height + 0.5,
+         `the screen ${JSON.stringify(fit.screen)} is not inside ${fit.width}x${fit.height}`);
+  assert(!fit.scrolled && !fit.overflow, 'the page scrolls');
+  assert(['manipulation', 'none'].includes(fit.touchAction) && fit.userSelect === 'none' && fit.overscroll === 'none' &&
+         fit.rendering === 'pixelated', `styles ${JSON.stringify(fit)}`);
+  if (!touch) {
+    assert(fit.keys.length === 0, `${fit.keys.length} soft keys on a desktop`);
+    return;
+  }
+  assert(fit.keys.length === 4, `${fit.keys.length} soft keys at the main menu`);
+  const landscape = fit.width > fit.height;
+  for (const k of fit.keys) {
+    assert(k.height >= 44, `a soft key ${k.height} px tall`);
+    assert(k.left >= 0 && k.top >= 0 && k.right <= fit.width + 0.5 && k.bottom <= fit.height + 0.5, `a soft key outside: ${JSON.stringify(k)}`);
+    if (landscape) assert(k.left >= fit.screen.right, `a soft key ${JSON.stringify(k)} not beside the screen ${JSON.stringify(fit.screen)}`);
+    else assert(k.top >= fit.screen.bottom, `a soft key ${JSON.stringify(k)} not below the screen ${JSON.stringify(fit.screen)}`);
+  }
+}
+
+async function fitting() {
+  for (const v of viewports) {
+    const { page, errors } = await openPage('', v);
+    await check(`on ${v.name} (${v.width}x${v.height}) the screen fits, nothing scrolls, the soft keys ${v.touch ? 'beside or below' : 'are not shown'}`, async () => {
+      await waitForSpoken(page, 'Kies een mogelijkheid');
+      await settle(page);
+      expectFit(await measureFit(page), v.touch);
+      const prevented = await page.evaluate(() => {
+        const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        document.getElementById('screen').dispatchEvent(e);
+        return e.defaultPrevented;
+      });
+      assert(prevented, 'a long press would open the context menu');
+      assert(errors.length === 0, errors.join('\n'));
+    });
+    if (v.touch && v.width < v.height && v.width < 500) {
+      await check('turned on its side, the phone\'s screen fits again', async () => {
+        await emulateTouch(page, v.height, v.width);
+        await settle(page);
+        await settle(page);
+        expectFit(await measureFit(page), true);
+      });
+    }
+    await page.close();
+  }
+}
+
+// ---- a whole match on a phone, by taps ----
+
+// The cells of the board on the 40-column screen: (row, column) of cell
+// r, c's middle.
+const boardCell = (r, c) => ({ row: (r - 1) * 4 + 8, column: (c - 1) * 6 + 14 });
+const boardMark = (screen, r, c) => { const at = boardCell(r, c); return screen.rows[at.row - 1][at.column - 1]; };
+
+async function phoneMatch() {
+  const { page, errors } = await openPage('', { width: 390, height: 844, touch: true });
+  await check('on a phone, a tap on the main menu\'s first line starts a set-up, and the sound', async () => {
+    await waitForSpoken(page, 'Kies een mogelijkheid');
+    await tapText(page, '1. Molvelderskampioentje spelen', 3);
+    await waitForText(page, 'Speler 1: ............... COMPUTER? (J/N)');
+    await waitForSpoken(page, 'Speler 1: computer? J of N.');
+    const keys = await softKeys(page);
+    assert(JSON.stringify(keys) === JSON.stringify(['Ja', 'Nee', 'Escape']), `soft keys ${JSON.stringify(keys)}`);
+    // A soft key of a declaration that has gone is dropped.
+    const d = await declarationOf(page);
+    const stale = await page.evaluate((g) => Module._mk_soft_key(0, g - 1), d.generation);
+    await new Promise((r) => setTimeout(r, 300));
+    assert(stale === 0 && (await declarationOf(page)).generation === d.generation && shows('COMPUTER? (J/N)')(await screenOf(page)),
+           'a soft key of an earlier declaration was taken');
+    const audio = await page.evaluate(() => window.mkTest.audio());
+    assert(audio.state !== 'none', `no audio context after the first tap: ${JSON.stringify(audio)}`);
+    if (!firefox) {
+      const deadline = Date.now() + 5000;
+      let running = audio;
+      while (!running.ran && Date.now() < deadline) running = await page.evaluate(() => window.mkTest.audio());
+      assert(running.ran, `the audio context did not run after the first tap: ${JSON.stringify(running)}`);
+    }
+  });
+
+  await check('a tap on "N", then on the name field: a text box takes the phone\'s keyboard; committed text is the name', async () => {
+    await tapText(page, '(J/N)', 3);
+    await waitForText(page, 'Speler 1: Wat is Uw naam?');
+    const field = (await waitForSpoken(page, 'Speler 1: Wat is Uw naam?')).zones;
+    assert(field.some((z) => z.typing), 'no text field declared');
+    assert(JSON.stringify(await softKeys(page)) === JSON.stringify(['Naam typen', 'Enter', 'Escape']),
+           `soft keys ${JSON.stringify(await softKeys(page))}`);
+    const screen = await screenOf(page);
+    await tapCell(page, screen.cursor.row, screen.cursor.column);
+    const focused = await page.evaluate(() => {
+      const e = document.activeElement;
+      return { id: e.id, label: e.getAttribute('aria-label'), size: parseFloat(getComputedStyle(e).fontSize),
+               spellcheck: e.spellcheck, auto: [e.getAttribute('autocomplete'), e.getAttribute('autocorrect'), e.getAttribute('autocapitalize')] };
+    });
+    assert(focused.id === 'name' && focused.label === 'Naam' && focused.size >= 16 && !focused.spellcheck &&
+           focused.auto.every((a) => a === 'off'), `focused ${JSON.stringify(focused)}`);
+    // A phone's keyboard: a composition, then letters one by one, a
+    // deletion, a letter outside ASCII and a paste of a character outside
+    // code page 437; no key events.
+    await page.evaluate(() => {
+      const box = document.activeElement;
+      const input = (type, data, composing = false) => {
+        box.dispatchEvent(new InputEvent('beforeinput', { inputType: type, data, isComposing: composing, bubbles: true, cancelable: true }));
+        if (type.startsWith('insert')) box.value += data;
+        box.dispatchEvent(new InputEvent('input', { inputType: type, data, isComposing: composing, bubbles: true }));
+      };
+      box.dispatchEvent(new CompositionEvent('compositionstart', { data: '', bubbles: true }));
+      box.value = 'A';
+      box.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: 'A', isComposing: true, bubbles: true }));
+      box.value = 'An';
+      box.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: 'An', isComposing: true, bubbles: true }));
+      box.dispatchEvent(new CompositionEvent('compositionend', { data: 'An', bubbles: true }));
+      input('insertText', 'n');
+      input('insertText', 'e');
+      input('deleteContentBackward', null);
+      input('insertText', 'é');
+      input('insertFromPaste', '€');
+    });
+    const named = await waitFor(page, 'the name "Anné" in the field', (s) => {
+      const row = s.cells.filter((_, i) => i % 2 === 0).slice((screen.cursor.row - 1) * 80, screen.cursor.row * 80);
+      const at = screen.cursor.column - 1;
+      return [0x41, 0x6e, 0x6e, 0x82, 0x20].every((c, k) => row[at + k] === c);
+    });
+    assert(named.cursor.column === screen.cursor.column + 4, `the cursor is at column ${named.cursor.column}`);
+    assert(await page.$eval('#name', (e) => e.value === ''), 'the text box keeps its text');
+  });
+
+  await check('the soft key "Enter" ends the name and the text box lets go of the keyboard', async () => {
+    await tapSoftKey(page, 'Enter');
+    await waitForText(page, 'Speler 2: ............... COMPUTER? (J/N)');
+    await waitForSpoken(page, 'Speler 2: computer? J of N.');
+    assert(await page.evaluate(() => document.activeElement.id !== 'name'), 'the text box still has the focus');
+  });
+
+  await check('"J" tapped for a computer, then the level and one round', async () => {
+    await tapText(page, '(J/N)', 1);
+    await waitForText(page, 'Kies het spelniveau');
+    await tapText(page, '1. Beginners', 4);
+    await waitForText(page, 'Kies het aantal spelronden');
+    await tapText(page, '1. 1 ronde', 2);
+    const board = await waitForText(page, 'Geef Uw zet');
+    assert(board.width === 40, `the match is on ${board.width} columns`);
+  });
+
+  await check('the round played to its end by soft keys and taps on the board\'s cells', async () => {
+    let viaKeys = false;
+    for (let move = 0; move < 6; move++) {
+      const next = await waitFor(page, 'a move to make or the end of the round', (s) =>
+        shows('Druk op een toets')(s) || shows('Geef Uw zet')(s), 20);
+      if (shows('Druk op een toets')(next)) break;
+      const d = await waitForSpoken(page, 'Geef Uw zet');
+      assert(JSON.stringify(await softKeys(page)) === JSON.stringify(['Omhoog', 'Links', 'Rechts', 'Omlaag', 'Zetten', 'Escape']),
+             `soft keys on the board ${JSON.stringify(await softKeys(page))}`);
+      const empty = [];
+      for (let r = 1; r <= 3; r++) for (let c = 1; c <= 3; c++) if (boardMark(next, r, c) === ' ') empty.push([r, c]);
+      const [r, c] = empty[empty.length - 1];
+      if (!viaKeys && boardMark(next, 2, 1) === ' ' && d.spoken.includes('rij 1, kolom 1')) {
+        // The frame moved down by its soft key, then the move made.
+        viaKeys = true;
+        await tapSoftKey(page, 'Omlaag');
+        await waitForSpoken(page, 'rij 2, kolom 1');
+        await tapSoftKey(page, 'Zetten');
+        await waitFor(page, 'X in row 2, column 1', (s) => boardMark(s, 2, 1) === 'X');
+      } else {
+        const at = boardCell(r, c);
+        await tapCell(page, at.row - 1, at.column + 1);  // a corner of the cell's frame
+        await waitFor(page, `X in row ${r}, column ${c}`, (s) => boardMark(s, r, c) === 'X');
+      }
+    }
+    await waitForText(page, 'Druk op een toets', 20);
+    assert(viaKeys, 'no move was made by the soft keys');
+  });
+
+  await check('"Verder" at the end of the round, the results, a tap, and the main menu again', async () => {
+    await waitForSpoken(page, 'Druk op een toets');
+    await tapSoftKey(page, 'Verder');
+    await waitForText(page, 'Uitslag na');
+    await waitForSpoken(page, 'Uitslag na');
+    await tapCell(page, 3, 3);
+    const menu = await waitForText(page, 'Kies een mogelijkheid');
+    assert(menu.width === 80, 'the main menu is not on 80 columns');
+    await waitForLive(page, 'Kies een mogelijkheid');
+    assert(errors.length === 0, errors.join('\n'));
+  });
+  await page.close();
+}
+
+// ---- on a desktop: keys, and clicks with a mouse ----
+
+async function desktop() {
+  const { page, errors } = await openPage();
+  const cdp = firefox ? null : await page.createCDPSession();
   let menu;
 
   await check('the page is titled MOLVELDERSKAMPIOENTJE and shows the main menu over the title screen', async () => {
@@ -238,7 +659,8 @@ try {
       window.seenKeys = [];
       window.addEventListener('keydown', (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
     });
-    await press(page, 'F1', 'Backspace', 'ArrowDown', 'PageDown', 'Space', 'F12', 'Shift');
+    // WebDriver BiDi knows the space bar by its character only.
+    await press(page, 'F1', 'Backspace', 'ArrowDown', 'PageDown', firefox ? ' ' : 'Space', 'F12', 'Shift');
     const seen = await page.evaluate(() => window.seenKeys);
     assert(JSON.stringify(seen) === JSON.stringify([
       ['F1', true], ['Backspace', true], ['ArrowDown', true], ['PageDown', true], [' ', true],
@@ -249,12 +671,17 @@ try {
 
   await check('the first key press starts the sound: the error beeps reach WebAudio', async () => {
     const deadline = Date.now() + 5000;
+    // Headless Firefox has no sound device here: its audio context is made
+    // and handed the sound, but never runs.
+    const started = (audio) => (firefox ? audio.state !== 'none' : audio.ran) && audio.blocks > 0;
     let audio;
     do {
       audio = await page.evaluate(() => window.mkTest.audio());
-    } while (!(audio.ran && audio.blocks > 0) && Date.now() < deadline);
-    assert(audio.ran && audio.blocks > 0, `audio ${JSON.stringify(audio)}`);
+    } while (!started(audio) && Date.now() < deadline);
+    assert(started(audio), `audio ${JSON.stringify(audio)}`);
   });
+
+  await clickChecks(page);
 
   await check('a set-up of two persons, one name with é', async () => {
     await press(page, '1');
@@ -262,11 +689,16 @@ try {
     await press(page, 'n');
     await waitForText(page, 'Speler 1: Wat is Uw naam?');
     await page.keyboard.type('Ren');
-    await typeCharacter(cdp, 'é');
+    if (cdp) await typeCharacter(cdp, 'é');
+    else await page.keyboard.type('é');
     await press(page, 'Enter');
     await waitForText(page, 'Speler 2: ............... COMPUTER? (J/N)');
     await press(page, 'n');
-    await waitForText(page, 'Speler 2: Wat is Uw naam?');
+    const field = await waitForText(page, 'Speler 2: Wat is Uw naam?');
+    // A click on the name field gives the keys to its text box: a key that
+    // types there reaches the game once, as text.
+    await clickCell(page, field.cursor.row, field.cursor.column);
+    assert(await page.evaluate(() => document.activeElement.id === 'name'), 'the text box has no focus');
     await page.keyboard.type('Bob');
     await press(page, 'Enter');
     await waitForText(page, 'Kies het aantal spelronden');
@@ -283,6 +715,18 @@ try {
     await press(page, 'Enter');
     beforeAbort = await waitFor(page, 'an X in the top left cell and Bob to move',
       (s) => s.rows[7][13] === 'X' && shows('Bob (O)')(s) && shows('Geef Uw zet')(s));
+  });
+
+  await check('while the frame blinks, the document and the soft keys stay as they are', async () => {
+    const before = await declarationOf(page);
+    await countMutations(page);
+    // The frame blinks about four times a second.
+    await new Promise((r) => setTimeout(r, 1500));
+    assert((await mutations(page)) === 0, `${await mutations(page)} changes to the document while the frame blinks`);
+    const after = await declarationOf(page);
+    assert(after.generation === before.generation, 'the declaration changed while the frame blinked');
+    assert(after.spoken.includes('Bob (O): Geef Uw zet') && after.spoken.includes('rij 1, kolom 1'),
+           `spoken: ${after.spoken}`);
   });
 
   await check('Escape opens the abort dialog on the 40-column screen, drawn as the renderer draws it', async () => {
@@ -329,7 +773,9 @@ try {
     assert(errors.length === 0, errors.join('\n'));
   });
   await page.close();
+}
 
+async function monochrome() {
   const mono = await openPage('?mono');
   await check('?mono: the monochrome main menu, drawn as the renderer draws it', async () => {
     const screen = await waitForText(mono.page, 'Kies een mogelijkheid');
@@ -339,6 +785,17 @@ try {
     await expectDrawnAsRendered(mono.page, await screenOf(mono.page), 'menu_mono');
     assert(mono.errors.length === 0, mono.errors.join('\n'));
   });
+  await mono.page.close();
+}
+
+try {
+  await desktop();
+  if (!firefox) {
+    await monochrome();
+    await accessibility();
+    await fitting();
+  }
+  await phoneMatch();
 } finally {
   await browser.close();
   fs.rmSync(userDataDir, { recursive: true, force: true });
