@@ -9,6 +9,9 @@ packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libgte
 # The web page: its compiler, and the browser and node that test it. A node
 # from elsewhere brings its own npm; Debian's npm comes with Debian's node.
 packages+=(emscripten chromium)
+# The page with a screen reader (tests/web/orca_test.sh): Orca, the
+# accessibility bus, a private D-Bus session, and Firefox ESR beside chromium.
+packages+=(orca at-spi2-core dbus-daemon procps firefox-esr)
 command -v node > /dev/null || packages+=(nodejs)
 command -v npm > /dev/null || packages+=(npm)
 

@@ -209,37 +209,34 @@ check() {
     fi
 }
 
-# After loading: the main menu.
-loaded=0
+# After loading: the main menu, once.
 menu_spoken() { says 0 'Kies een mogelijkheid' && says 0 'Molvelderskampioentje spelen'; }
-if wait_until 40 menu_spoken; then loaded=1; fi
+loaded=0
+wait_until 40 menu_spoken && loaded=1
 check "the main menu is spoken after the page has loaded" test "$loaded" = 1
 wait_until 10 quiet || true
 before_key=$(spoken | wc -l)
-if ((loaded)); then
-    times=$(spoken | grep -c -- 'Kies een mogelijkheid' || true)
-    check "the main menu is spoken once (spoken $times times)" test "$times" = 1
-fi
+times=$(spoken | grep -c -- 'Kies een mogelijkheid' || true)
+check "the main menu is spoken once (spoken $times times)" test "$times" = 1
 echo "# $browser: Orca said, up to the first key:"
 spoken | sed 's/^/#   /'
 
-if ((loaded)); then
-    # "1", without first switching Orca to focus mode: the page's
-    # application element does that.
-    xdotool key 1
-    question() { spoken_after "$before_key" | grep -q -- 'Speler 1.*computer'; }
-    asked=0
-    if wait_until 15 question; then asked=1; fi
-    wait_until 10 quiet || true
-    check 'after "1" the question "Speler 1: computer?" is spoken' test "$asked" = 1
-    times=$(spoken_after "$before_key" | grep -c -- 'Speler 1' || true)
-    check "the question is spoken once (spoken $times times)" test "$times" = 1
-    echo "# $browser: Orca said, after the key:"
-    spoken_after "$before_key" | sed 's/^/#   /'
-    echo "# $browser: Orca's mode:"
-    grep -a -o 'WEB: \(Using focus mode\|Not using focus mode\|Switching to \|Doing SayAll\)[^[]*' "$log" |
-        sort | uniq -c | sed 's/^/#   /' || true
-fi
+# "1", without first switching Orca to focus mode: the page's application
+# element has to do that. Then the question, once.
+xdotool key 1
+question() { spoken_after "$before_key" | grep -q -- 'Speler 1.*computer'; }
+asked=0
+wait_until 15 question && asked=1
+wait_until 10 quiet || true
+check 'after "1" the question "Speler 1: computer?" is spoken' test "$asked" = 1
+times=$(spoken_after "$before_key" | grep -c -- 'Speler 1' || true)
+check "the question is spoken once (spoken $times times)" test "$times" = 1
+echo "# $browser: Orca said, after the key:"
+spoken_after "$before_key" | sed 's/^/#   /'
+echo "# $browser: why Orca was in focus or browse mode:"
+grep -a -o -e 'WEB: Using focus mode because.*' -e 'WEB: Not using focus mode for.*' \
+    -e 'WEB: .* has name and action and no useful children' -e 'WEB: Doing SayAll' "$log" |
+    cut -c1-160 | uniq -c | sed 's/^/#   /' || true
 
 kill -TERM "$orca_pid" 2> /dev/null || true
 exit "$failed"
