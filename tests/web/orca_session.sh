@@ -74,7 +74,8 @@ if ((!in_session)); then
         cat "$work/xvfb.log" >&2
         exit 1
     fi
-    export DISPLAY=:$(< "$work/display")
+    DISPLAY=:$(< "$work/display")
+    export DISPLAY
 
     # The session bus's own complaints go to its log; the run's own
     # messages keep the standard error (as descriptor 3 inside).
@@ -124,6 +125,7 @@ fi
 url="file://$page"
 case $browser in
     chromium)
+        # shellcheck disable=SC2054 # the commas are the options' own
         flags=(--user-data-dir="$work/browser" --no-first-run --no-default-browser-check
                --disable-sync --disable-background-networking
                --disable-component-update --password-store=basic --disable-gpu
