@@ -9,6 +9,9 @@ packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-
 # The web page: its compiler, and the browsers and node that test it. A node
 # from elsewhere brings its own npm; Debian's npm comes with Debian's node.
 packages+=(emscripten chromium firefox-esr)
+# The page with a screen reader (tests/web/orca_test.sh): Orca, the
+# accessibility bus and a private D-Bus session.
+packages+=(orca at-spi2-core dbus-daemon procps)
 command -v node > /dev/null || packages+=(nodejs)
 command -v npm > /dev/null || packages+=(npm)
 
