@@ -20,6 +20,7 @@ var mkPage = (function () {
   var rowsCopy = document.getElementById('rows');
   var live = document.getElementById('live');
   var ready = false;             // the program's console exists
+  var consolePtr = 0;            // and where it is, for the presses
   var declaration = null, incoming = null;
   var announced = '', pendingAnnouncement = null, announceTimer = null;
   var touchSeen = false, composing = false, enterSince229 = false;
@@ -172,8 +173,8 @@ var mkPage = (function () {
   function pressSoftKey(event) {
     var zone = event.currentTarget.mkZone;
     if (!ready || !zone) return;
-    if (zone.index < 0) Module._mk_soft_escape();
-    else if (Module._mk_soft_key(zone.index, zone.generation) === 2) focusTyping();
+    if (zone.index < 0) Module._mk_soft_escape(consolePtr);
+    else if (Module._mk_soft_key(consolePtr, zone.index, zone.generation) === 2) focusTyping();
   }
   // A soft key pressed while the name field's text box has the focus
   // leaves the focus there, and the phone's keyboard up.
@@ -197,15 +198,15 @@ var mkPage = (function () {
   });
   screenCanvas.addEventListener('pointerdown', function (event) {
     if (!ready || !counts(event)) return;
-    Module._mk_pointer_down.apply(null, pointerAt(event));
+    Module._mk_pointer_down.apply(null, [consolePtr].concat(pointerAt(event)));
     try { screenCanvas.setPointerCapture(event.pointerId); } catch (e) { /* not captured */ }
   });
   // A release is a gesture that allows sound and the phone's keyboard.
   screenCanvas.addEventListener('pointerup', function (event) {
     if (!ready || !counts(event)) return;
-    if (Module._mk_pointer_up.apply(null, pointerAt(event)) === 2) focusTyping();
+    if (Module._mk_pointer_up.apply(null, [consolePtr].concat(pointerAt(event))) === 2) focusTyping();
   });
-  screenCanvas.addEventListener('pointercancel', function () { if (ready) Module._mk_pointer_cancel(); });
+  screenCanvas.addEventListener('pointercancel', function () { if (ready) Module._mk_pointer_cancel(consolePtr); });
   // The focus stays where it is (the name field's text box) when the
   // screen is pressed.
   screenCanvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
@@ -220,12 +221,12 @@ var mkPage = (function () {
     var text = input.value;
     if (!text) return;
     input.value = '';
-    if (ready) call('mk_typed_text', ['string'], [text]);
+    if (ready) call('mk_typed_text', ['number', 'string'], [consolePtr, text]);
   }
   function typedKey(key, event) {
     if (!ready) return false;
-    return call('mk_typed_key', ['string', 'number', 'number', 'number', 'number'],
-                [key, event && event.shiftKey ? 1 : 0, event && event.ctrlKey ? 1 : 0,
+    return call('mk_typed_key', ['number', 'string', 'number', 'number', 'number', 'number'],
+                [consolePtr, key, event && event.shiftKey ? 1 : 0, event && event.ctrlKey ? 1 : 0,
                  event && event.altKey ? 1 : 0, event && event.metaKey ? 1 : 0]) !== 0;
   }
   // Phone keyboards commit text without key events (or with key code 229):
@@ -407,7 +408,8 @@ var mkPage = (function () {
       return { state: audio ? audio.state : 'none', ran: audioRan, blocks: blocksPlayed };
     },
 
-    setReadback: function (ptr) { readbackPtr = ptr; ready = true; },
+    setReadback: function (ptr) { readbackPtr = ptr; },
+    setConsole: function (ptr) { consolePtr = ptr; ready = true; },
     // The screen as last drawn: width, display kind, cursor, and the 2000
     // cells as character and attribute bytes.
     readback: function () {

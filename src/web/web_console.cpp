@@ -36,6 +36,8 @@ EM_JS(void, mk_page_declare_zone, (int index, const char* label, int softKey, in
     mkPage.declareZone(index, UTF8ToString(label), softKey !== 0, typing !== 0, placed !== 0);
 });
 EM_JS(void, mk_page_declare_end, (), { mkPage.declareEnd(); });
+// The page hands this console back with every press it reports.
+EM_JS(void, mk_page_console, (void* console), { mkPage.setConsole(console); });
 EM_JS(void, mk_page_row, (int row, const char* text), { mkPage.row(row, UTF8ToString(text)); });
 EM_JS(int, mk_page_key_elsewhere, (const char* key), { return mkPage.keyElsewhere(UTF8ToString(key)) ? 1 : 0; });
 EM_JS(int, mk_audio_start, (), { return mkPage.audioStart(); });
@@ -46,8 +48,6 @@ EM_JS(void, mk_audio_silence, (), { mkPage.audioSilence(); });
 
 namespace mk::web {
 namespace {
-
-WebConsole* thePage = nullptr;
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* console) {
     const BrowserKey key{event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
@@ -60,7 +60,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* console) {
 bool pageAsksForMonochrome() { return mk_page_monochrome() != 0; }
 
 WebConsole::WebConsole(bool monochrome) : WaitingConsole(monochrome), origin_(emscripten_get_now()) {
-    thePage = this;
+    mk_page_console(this);
     mk_page_readback(&readback_);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
 }
@@ -255,31 +255,30 @@ void WebConsole::finish() {
 
 }  // namespace mk::web
 
-// The page's entry points (page.js calls them while the game sleeps).
+// The page's entry points (page.js calls them while the game sleeps), each
+// with the console the page was given.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void mk_pointer_down(double x, double y, double boxWidth, double boxHeight) {
-    if (mk::web::thePage) mk::web::thePage->pointerDown(x, y, boxWidth, boxHeight);
+using mk::web::WebConsole;
+
+EMSCRIPTEN_KEEPALIVE void mk_pointer_down(WebConsole* page, double x, double y, double boxWidth,
+                                          double boxHeight) {
+    page->pointerDown(x, y, boxWidth, boxHeight);
 }
-EMSCRIPTEN_KEEPALIVE int mk_pointer_up(double x, double y, double boxWidth, double boxHeight) {
-    return mk::web::thePage ? static_cast<int>(mk::web::thePage->pointerUp(x, y, boxWidth, boxHeight)) : 0;
+EMSCRIPTEN_KEEPALIVE int mk_pointer_up(WebConsole* page, double x, double y, double boxWidth,
+                                       double boxHeight) {
+    return static_cast<int>(page->pointerUp(x, y, boxWidth, boxHeight));
 }
-EMSCRIPTEN_KEEPALIVE void mk_pointer_cancel() {
-    if (mk::web::thePage) mk::web::thePage->pointerCancel();
+EMSCRIPTEN_KEEPALIVE void mk_pointer_cancel(WebConsole* page) { page->pointerCancel(); }
+EMSCRIPTEN_KEEPALIVE int mk_soft_key(WebConsole* page, int index, unsigned generation) {
+    return static_cast<int>(page->softKey(index, generation));
 }
-EMSCRIPTEN_KEEPALIVE int mk_soft_key(int index, unsigned generation) {
-    return mk::web::thePage ? static_cast<int>(mk::web::thePage->softKey(index, generation)) : 0;
-}
-EMSCRIPTEN_KEEPALIVE void mk_soft_escape() {
-    if (mk::web::thePage) mk::web::thePage->softEscape();
-}
-EMSCRIPTEN_KEEPALIVE void mk_typed_text(const char* utf8) {
-    if (mk::web::thePage) mk::web::thePage->typedText(utf8);
-}
-EMSCRIPTEN_KEEPALIVE int mk_typed_key(const char* key, int shift, int ctrl, int alt, int meta) {
-    if (!mk::web::thePage) return 0;
+EMSCRIPTEN_KEEPALIVE void mk_soft_escape(WebConsole* page) { page->softEscape(); }
+EMSCRIPTEN_KEEPALIVE void mk_typed_text(WebConsole* page, const char* utf8) { page->typedText(utf8); }
+EMSCRIPTEN_KEEPALIVE int mk_typed_key(WebConsole* page, const char* key, int shift, int ctrl, int alt,
+                                      int meta) {
     const mk::web::BrowserKey event{key, shift != 0, ctrl != 0, alt != 0, meta != 0};
-    return mk::web::thePage->typedKey(event) ? 1 : 0;
+    return page->typedKey(event) ? 1 : 0;
 }
 
 }  // extern "C"
