@@ -235,6 +235,37 @@ times=$(spoken_after "$before_key" | grep -c -- 'Speler 1' || true)
 check "the question is spoken once (spoken $times times)" test "$times" = 1
 echo "# $browser: Orca said, after the key:"
 spoken_after "$before_key" | sed 's/^/#   /'
+# On to the board, by keys alone, waiting each time for what comes next to
+# be spoken, as a blind player would: Speler 1 a person named Anna, Speler 2
+# the computer, "Beginners", one round. Anna (X) moves first; the frame's
+# cell is spoken, and where it goes when it moves; after her move the
+# computer's answer is spoken with her next turn.
+before_board=$(spoken | wc -l)
+# Sends the keys (xdotool key names), then waits for Orca to say the pattern.
+key_then_hear() {
+    local what=$1 pattern=$2 mark heard=0
+    shift 2
+    wait_until 10 quiet || true
+    mark=$(spoken | wc -l)
+    xdotool key "$@"
+    hear() { spoken_after "$mark" | grep -q -- "$pattern"; }
+    wait_until 15 hear && heard=1
+    check "$what" test "$heard" = 1
+}
+key_then_hear 'after "n" the name is asked for' 'Speler 1: Wat is Uw naam?' n
+key_then_hear 'after the name and Enter Speler 2 is asked' 'Speler 2: computer? J of N.' \
+    shift+a n n a Return
+key_then_hear 'after "j" the level menu is spoken' 'Kies het spelniveau: 1. Beginners' j
+key_then_hear 'after "1" the round-count menu is spoken' 'Kies het aantal spelronden' 1
+key_then_hear "after \"1\" whose move it is and the frame's cell are spoken" \
+    'Anna (X): Geef Uw zet. rij 1, kolom 1, leeg' 1
+key_then_hear "after Right the frame's new cell is spoken" 'rij 1, kolom 2, leeg' Right
+key_then_hear "after Enter the computer's move is spoken with Anna's next turn" \
+    'COMPUTER (O) zette op rij [123], kolom [123]. Anna (X): Geef Uw zet.' Return
+wait_until 10 quiet || true
+echo "# $browser: Orca said, on the board:"
+spoken_after "$before_board" | sed 's/^/#   /'
+
 echo "# $browser: why Orca was in focus or browse mode:"
 grep -a -o -e 'WEB: Using focus mode because.*' -e 'WEB: Not using focus mode for.*' \
     -e 'WEB: .* has name and action and no useful children' -e 'WEB: Doing SayAll' "$log" |
