@@ -4,8 +4,10 @@
 # typed with xdotool, and Orca's own log of what it says ("SPEECH OUTPUT:"
 # lines in its debug file; no speech synthesizer is started, Orca logs what
 # it would say). It checks that once the page has loaded the main menu is
-# spoken, once, and that after "1" (typed without switching Orca's mode first)
-# the next question is spoken, once.
+# spoken, once, that after "1" (typed without switching Orca's mode first)
+# the next question is spoken, once, and then, key by key, each question of
+# the set-up, the board's "Geef Uw zet" with the frame's cell, the cell the
+# frame moves to, and the computer's move with the next turn.
 #
 #   tests/web/orca_test.sh [PAGE.html]       (or MK_ORCA_PAGE=PAGE.html)
 #
