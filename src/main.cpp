@@ -2,10 +2,13 @@
 // window), the random source and the game, wired together.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "launch/launch_options.hpp"
 #include "game/game_state.hpp"
@@ -35,6 +38,23 @@ int play(mk::Console& console) {
     return status;
 }
 
+// Writes `text` to standard output: 0 when it got there, otherwise a line
+// on standard error and 1 (a full disk, a closed pipe, a closed output).
+int printed(const std::string& text) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    if (written) return 0;
+    const int error = errno;
+    const char* why = error == ENOSPC ? "de schijf is vol"
+                      : error == EBADF ? "de uitvoer is gesloten"
+                      : error == EPIPE ? "niemand leest de uitvoer"
+                      : error != 0     ? std::strerror(error)
+                                       : nullptr;
+    std::fprintf(stderr, "molvelderskampioentje: de uitvoer kan niet worden geschreven%s%s\n",
+                 why ? ": " : "", why ? why : "");
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,8 +63,8 @@ int main(int argc, char** argv) {
         args, {isatty(STDIN_FILENO) == 1, isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")});
     using Action = mk::LaunchChoice::Action;
     switch (choice.action) {
-    case Action::help: std::fputs(mk::usageText().c_str(), stdout); return 0;
-    case Action::version: std::fputs(mk::versionText().c_str(), stdout); return 0;
+    case Action::help: return printed(mk::usageText());
+    case Action::version: return printed(mk::versionText());
     case Action::usageError:
         std::fprintf(stderr, "molvelderskampioentje: onbekende optie: %s\n%s", choice.badOption.c_str(),
                      mk::usageText().c_str());
