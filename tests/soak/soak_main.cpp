@@ -3,6 +3,9 @@
 // checks the game's invariants after every clock tick and every match.
 //
 //   molvelder_soak [--matches N] [--seed S] [--mono] [--verbose]
+//
+// --verbose prints a line on standard error for every match as it ends or is
+// abandoned.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +82,17 @@ private:
 
     [[noreturn]] void fail(const std::string& what) { throw Failure{what}; }
 
+    // With --verbose, a line for every match: how it ended, who played, at
+    // what level, its rounds, its score so far and its ticks.
+    void trace(const char* how) const {
+        if (!verbose_) return;
+        const GameState& s = game_.state;
+        std::fprintf(stderr, "match %ld %s at tick %ld: %s against %s, level %d, %d rounds, %.1f-%.1f, %ld ticks\n",
+                     normalEnds + abandons, how, con_.now(), s.isComputer(1) ? "computer" : "person",
+                     s.isComputer(2) ? "computer" : "person", s.computerPlays() ? s.level : 0,
+                     s.roundsPerMatch, s.score[1], s.score[2], con_.now() - matchStart_);
+    }
+
     void check() {
         const GameState& s = game_.state;
         int marks = 0;
@@ -134,7 +148,10 @@ private:
     void decide() {
         GameState& s = game_.state;
         if (atMainMenu()) {
-            if (inMatch_ && !sawResults_) ++abandons;
+            if (inMatch_ && !sawResults_) {
+                ++abandons;
+                trace("abandoned");
+            }
             inMatch_ = false;
             sawResults_ = false;
             answered_ = 0;
@@ -202,6 +219,7 @@ private:
             if (!sawResults_) {
                 sawResults_ = true;
                 ++normalEnds;
+                trace("ended");
                 ++endsByRounds[s.roundsPerMatch == 1 ? 0 : (s.roundsPerMatch == 10 ? 1 : 2)];
                 if (s.computerPlays() && s.level >= 1 && s.level <= 3) ++endsByLevel[s.level];
                 const float total = s.score[1] + s.score[2];
