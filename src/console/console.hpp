@@ -198,8 +198,11 @@ public:
     // display memory first.
     virtual Key readKey() = 0;
     // The poll of a loop that waits for a key: a key that is waiting is
-    // returned at once; otherwise sleeps until input arrives or the next
-    // clock tick, then returns what arrived (possibly nothing).
+    // returned at once. Otherwise a console on a real machine sleeps until a
+    // key comes and returns only with one (waking meanwhile only to show a
+    // blink or to answer a signal or a resize); the headless console
+    // advances its clock by one tick and may return nothing. A loop that
+    // polls must not count on time passing between polls.
     virtual Key pollKey() = 0;
     // Reads keys until none is waiting and throws them away.
     void drainKeys();
