@@ -9,24 +9,9 @@ namespace mk {
 namespace {
 
 using test::countTones;
+using test::prepareMove;
 using test::hasText;
 using test::TestGame;
-
-// The colour or monochrome game screen of round 1, player 1 to move.
-void prepareMove(TestGame& t, const std::string& name = "Anna") {
-    t.start();
-    GameState& s = t.state();
-    s.playerName[1] = name;
-    s.playerName[2] = "Bob";
-    s.roundNumber = 1;
-    s.playerSymbol[1] = "X";
-    s.playerSymbol[2] = "O";
-    s.currentPlayer = 1;
-    s.turnNumber = 1;
-    if (!s.monochrome()) t.con.setTextMode(40);
-    drawGameScreen(t.game);
-    t.con.clearTones();
-}
 
 TEST(MoveInput, KeyTable) {
     struct Case {

@@ -18,6 +18,7 @@ namespace mk {
 namespace {
 
 using test::countTones;
+using test::prepareMove;
 using test::TestGame;
 
 // Runs `screen` until it waits for a key with nothing to come, and gives
@@ -140,27 +141,11 @@ TEST(PressZones, TheNameFieldMovesTheCursorAsLeftAndRightWould) {
     EXPECT_EQ(field.zones[0].label, "Naam typen");
 }
 
-// The colour or monochrome game screen of round 1, Anna (X) to move.
-void prepareMove(TestGame& t, bool mono) {
-    t.start();
-    GameState& s = t.state();
-    s.playerName[1] = "Anna";
-    s.playerName[2] = "Bob";
-    s.roundNumber = 1;
-    s.playerSymbol[1] = "X";
-    s.playerSymbol[2] = "O";
-    s.currentPlayer = 1;
-    s.turnNumber = 1;
-    if (!mono) t.con.setTextMode(40);
-    drawGameScreen(t.game);
-    t.con.clearTones();
-}
-
 TEST(PressZones, ABoardCellStandsForTheArrowsThereAndEnter) {
     for (bool mono : {false, true}) {
         SCOPED_TRACE(mono ? "monochrome" : "colour");
         TestGame t(mono);
-        prepareMove(t, mono);
+        prepareMove(t);
         const PressZones board = zonesWhileWaiting(t, [&] { readHumanMove(t.game); });
         // Cells 6 columns apart on the 40-column screen, 8 on the monochrome
         // one; each frame 5 wide and 3 high, centred on the mark.
@@ -192,7 +177,7 @@ TEST(PressZones, ClicksOnTheBoardMoveTheFrameAndPlaceTheMark) {
                           Case{"an occupied cell, then Enter elsewhere", true, 2, 2, 1, 4}}) {
         SCOPED_TRACE(k.what);
         TestGame t;
-        prepareMove(t, false);
+        prepareMove(t);
         if (k.occupied) t.state().board[2][3] = 2;
         const long t0 = t.con.now();
         t.con.clickAt(t0 + 1, 12, 26);  // the mark's cell of row 2, column 3
@@ -211,7 +196,7 @@ TEST(PressZones, ClicksOnTheBoardMoveTheFrameAndPlaceTheMark) {
 
 TEST(PressZones, TheFramesCellIsSpokenWhenItMoves) {
     TestGame t;
-    prepareMove(t, false);
+    prepareMove(t);
     t.state().board[1][2] = 2;
     std::vector<std::string> spoken;
     t.con.onTick([&](HeadlessConsole& con) {
@@ -227,7 +212,7 @@ TEST(PressZones, TheFramesCellIsSpokenWhenItMoves) {
 
 TEST(PressZones, TheAbortDialogAnswersPressesAndPutsTheBoardBack) {
     TestGame t;
-    prepareMove(t, false);
+    prepareMove(t);
     const long t0 = t.con.now();
     t.con.keyAt(t0 + 1, keys::escape);
     t.con.clickAt(t0 + 6, 13, 28);  // the N of "(J/N)"
@@ -238,7 +223,7 @@ TEST(PressZones, TheAbortDialogAnswersPressesAndPutsTheBoardBack) {
     EXPECT_EQ(countTones(t.con, 200, 2), 0);
 
     TestGame j;
-    prepareMove(j, false);
+    prepareMove(j);
     const long j0 = j.con.now();
     j.con.keyAt(j0 + 1, keys::escape);
     j.con.clickAt(j0 + 6, 13, 26);  // the J
@@ -307,7 +292,7 @@ TEST(PressZones, TheInstructionsKeyBar) {
 
 TEST(PressZones, APressWhileNothingWaitsIsDropped) {
     TestGame t;
-    prepareMove(t, false);
+    prepareMove(t);
     GameState& s = t.state();
     s.moveRow = 1;
     s.moveColumn = 1;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console/cp437.hpp"
+#include "match/match.hpp"
 #include "shell/shell.hpp"
 
 #ifndef MK_FIXTURE_DIR
@@ -146,6 +147,21 @@ int countTones(const HeadlessConsole& con, double hz, double ticks) {
     for (const ToneRecord& t : con.tones())
         if (t.hz == hz && t.ticks == ticks) ++n;
     return n;
+}
+
+void prepareMove(TestGame& t, const std::string& name) {
+    t.start();
+    GameState& s = t.state();
+    s.playerName[1] = name;
+    s.playerName[2] = "Bob";
+    s.roundNumber = 1;
+    s.playerSymbol[1] = "X";
+    s.playerSymbol[2] = "O";
+    s.currentPlayer = 1;
+    s.turnNumber = 1;
+    if (!s.monochrome()) t.con.setTextMode(40);
+    drawGameScreen(t.game);
+    t.con.clearTones();
 }
 
 }  // namespace mk::test
