@@ -240,6 +240,7 @@ spoken_after "$before_key" | sed 's/^/#   /'
 # the computer, "Beginners", one round. Anna (X) moves first; the frame's
 # cell is spoken, and where it goes when it moves; after her move the
 # computer's answer is spoken with her next turn.
+if [[ ${MK_ORCA_GAME:-1} == 1 ]]; then
 before_board=$(spoken | wc -l)
 # Sends the keys (xdotool key names), then waits for Orca to say the pattern.
 key_then_hear() {
@@ -265,6 +266,7 @@ key_then_hear "after Enter the computer's move is spoken with Anna's next turn" 
 wait_until 10 quiet || true
 echo "# $browser: Orca said, on the board:"
 spoken_after "$before_board" | sed 's/^/#   /'
+fi
 
 echo "# $browser: why Orca was in focus or browse mode:"
 grep -a -o -e 'WEB: Using focus mode because.*' -e 'WEB: Not using focus mode for.*' \

@@ -11,8 +11,9 @@
 #
 #   tests/web/orca_test.sh [PAGE.html]       (or MK_ORCA_PAGE=PAGE.html)
 #
-# Default page: build-web/molvelderskampioentje.html. MK_ORCA_BROWSERS
-# chooses the browsers ("chromium firefox-esr"); MK_ORCA_KEEP=DIR keeps
+# Default page: build-web/molvelderskampioentje.html. MK_ORCA_GAME=0 stops
+# after the first question, for a page that is not the game (the stand-in).
+# MK_ORCA_BROWSERS chooses the browsers ("chromium firefox-esr"); MK_ORCA_KEEP=DIR keeps
 # each run's logs (Orca's debug file, the browser's output) in DIR.
 # Exits 77 (skipped) when orca, Xvfb, dbus-run-session, xdotool, the AT-SPI
 # bus launcher, chromium or the page is missing.
