@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "board_ui/board_ui.hpp"
 #include "computer/rules.hpp"
 #include "headless/headless_console.hpp"
 #include "match/match.hpp"
@@ -74,6 +75,35 @@ void BM_HeadlessMatch(benchmark::State& state) {
     state.counters["virtual_ticks"] = static_cast<double>(ticks);
 }
 BENCHMARK(BM_HeadlessMatch)->Args({3, 100})->Args({1, 100})->Unit(benchmark::kMillisecond);
+
+// A person to move while nothing is pressed: the frame blinks for 1000 of
+// its three-tick cycles on the headless console, then Enter. What one cycle
+// of the waiting costs the program itself, without any front end.
+void BM_PersonToMove(benchmark::State& state) {
+    constexpr long kCycles = 1000;
+    for (auto _ : state) {
+        mk::HeadlessConsole con(false);
+        mk::SeededRandom random;
+        mk::Game game(con, random);
+        mk::startUp(game);
+        mk::initGlobals(game);
+        mk::GameState& s = game.state;
+        s.playerName[1] = "Anna";
+        s.playerName[2] = "Bob";
+        s.roundNumber = 1;
+        s.playerSymbol[1] = "X";
+        s.playerSymbol[2] = "O";
+        s.currentPlayer = 1;
+        s.turnNumber = 1;
+        con.setTextMode(40);
+        mk::drawGameScreen(game);
+        con.keyAt(con.now() + 3 * kCycles, mk::keys::enter);
+        mk::readHumanMove(game);
+    }
+    state.counters["cycles"] = benchmark::Counter(static_cast<double>(kCycles) * state.iterations(),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PersonToMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

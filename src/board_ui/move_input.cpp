@@ -142,9 +142,12 @@ void readHumanMove(Game& game) {
     for (;;) {
         const int row = s.moveRow, column = s.moveColumn;
         if (handleKey(game, con.readKey())) break;
-        // Once the frame has moved, its cell is news enough.
-        if (s.moveRow != row || s.moveColumn != column) intro.clear();
-        zones.update(boardZones(s, intro));
+        // The zones change only when the frame moves; then its cell is news
+        // enough.
+        if (s.moveRow != row || s.moveColumn != column) {
+            intro.clear();
+            zones.update(boardZones(s, intro));
+        }
         blinkOnce(game);
     }
 
