@@ -65,8 +65,8 @@ void TerminalConsole::service() {
     bool resized = signals.takeResized();
     bool drawAfresh = false;
     // After a continue, and while not holding the terminal, the game waits
-    // for the foreground: in the background it draws nothing and leaves the
-    // terminal's modes alone.
+    // for the foreground: in the background it draws nothing, reads nothing
+    // and leaves the terminal's modes alone.
     bool toForeground = !s.holding();
     for (;;) {
         if (const int sig = signals.stopSignal()) throw ProgramTerminated{128 + sig};
@@ -74,6 +74,7 @@ void TerminalConsole::service() {
         if (signals.takeSuspendRequest()) {
             s.suspend();  // continued from here, in the foreground or not
             toForeground = true;
+            continue;  // a stop signal that came meanwhile first
         }
         if (signals.takeContinued()) toForeground = true;
         if (!toForeground) break;
@@ -82,7 +83,10 @@ void TerminalConsole::service() {
             drawAfresh = true;
             break;
         }
-        if (!s.waitForSignal()) terminalGone_ = true;
+        // In the background the job stops as a terminal stops one that
+        // writes to it, so that the shell shows it stopped and its fg (which
+        // continues only a stopped job) brings it back.
+        if (!s.stopInBackground() && !s.waitForSignal()) terminalGone_ = true;
         resized = signals.takeResized() || resized;
     }
     if (drawAfresh) {

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -134,6 +135,13 @@ void TerminalSession::hold() {
         struct termios modes = gameModes();
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
+}
+
+bool TerminalSession::stopInBackground() const {
+    // A signal to the process itself is acted on before kill returns: a
+    // stop has happened and been continued by then, or never will.
+    kill(0, SIGTTOU);
+    return signals_.takeContinued();
 }
 
 bool TerminalSession::waitForSignal() const {

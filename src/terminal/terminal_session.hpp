@@ -65,6 +65,11 @@ public:
     // background), or sets its modes again when already held (whoever
     // stopped the process may have changed them). Only in the foreground.
     void hold();
+    // For a job in the background: stops its process group with SIGTTOU,
+    // as the terminal would on output, and returns when it is continued
+    // (true). False when it could not be stopped (SIGTTOU ignored, or a
+    // group without a shell to continue it).
+    bool stopInBackground() const;
     // Sleeps until a signal comes; false when the terminal went away
     // meanwhile. Reads nothing from the terminal, for a job in the
     // background.

@@ -4,8 +4,8 @@ terminal frozen with Ctrl+S or a stuck ssh link would: once the game's
 output can go nowhere, a stop signal must still end it within a second, with
 the exit status of that signal, the terminal's modes put back and the
 terminal's file description left blocking as it was. The same while the game
-is suspended with Ctrl+Z, and after `bg`, where it must not write at all
-(the terminal has `tostop`, so a write would stop it).
+is suspended with Ctrl+Z, and after `bg`, where it must write nothing and
+stop again, as a job that needs the terminal does.
 
 The game runs under a job-control shell (bash with set -m) that is the
 session leader of the pty, so that Ctrl+Z and `bg` work as in a terminal;
@@ -34,15 +34,21 @@ CTRL_Z = b"\x1a"
 # game in the background and brings it to the foreground at once (so that
 # the shell keeps its status once it ends, whenever that is), reports how it came back (148: stopped), then
 # waits for a word on the cue pipe: "bg" puts the stopped game in the
-# background, anything else leaves it as it is; then it waits for the game
-# and reports its final status.
+# background and reports how it came back from that (150: stopped by
+# SIGTTOU), then waits for another word; then it waits for the game and
+# reports its final status.
 SHELL = r"""
 set -m
 "$0" &
 fg %1 >/dev/null
 echo "$?" >&"$1"
 read -r cue <&"$2"
-if [[ $cue == bg ]]; then bg %1 >/dev/null; fi
+if [[ $cue == bg ]]; then
+    bg %1 >/dev/null
+    wait "$!"
+    echo "$?" >&"$1"
+    read -r cue <&"$2"
+fi
 wait "$!"
 echo "$?" >&"$1"
 """
@@ -67,10 +73,6 @@ class Game:
     def __init__(self):
         self.master, self.slave = pty.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        # Writes from the background stop the writer.
-        attrs = termios.tcgetattr(self.slave)
-        attrs[3] |= termios.TOSTOP
-        termios.tcsetattr(self.slave, termios.TCSANOW, attrs)
         self.modes_before = modes_of(self.slave)
         self.report_r, report_w = os.pipe()
         cue_r, self.cue_w = os.pipe()
@@ -252,24 +254,27 @@ def suspended(then_bg):
             raise Failure(f"{what}: the shell saw status {got}, expected 148")
         check_restored(game, what + " (while stopped)")
         if then_bg:
+            # Continued in the background: it writes nothing and stops
+            # again (SIGTTOU), as a job that needs the terminal does.
+            queued = game.unread()
             game.cue("bg")
-            # Continued in the background: it must stay running, writing
-            # nothing (a write would stop it with SIGTTOU).
-            time.sleep(0.5)
-            if game.state() in ("T", "t", "Z", "gone"):
-                raise Failure(f"{what}: the game is {game.state()} in the background, not running")
-            os.kill(game.pid, signal.SIGTERM)
-        else:
-            # As a hang-up does for a stopped job: the signal, then SIGCONT.
-            os.kill(game.pid, signal.SIGTERM)
-            os.kill(game.pid, signal.SIGCONT)
+            got = game.report(1.0)
+            if got != 150:
+                raise Failure(f"{what}: in the background the shell saw status {got}, expected 150 "
+                              f"(state {game.state()})")
+            if game.unread() != queued:
+                raise Failure(f"{what}: the game wrote {game.unread() - queued} bytes in the background")
+            check_restored(game, what + " (in the background)")
+        # As a hang-up, or the shell's kill, does for a stopped job: the
+        # signal, then SIGCONT.
+        os.kill(game.pid, signal.SIGTERM)
+        os.kill(game.pid, signal.SIGCONT)
         took = game.wait_for(("Z", "gone"), 1.0)
         if took is None:
             raise Failure(f"{what}: still there 1 s after SIGTERM (state {game.state()})")
-        if not then_bg:
-            # Only now: the shell's wait would return at once for a job
-            # it still takes for stopped.
-            game.cue("stay")
+        # Only now: the shell's wait would return at once for a job it
+        # still takes for stopped.
+        game.cue("end")
         got = game.report(5)
         if got != 143:
             raise Failure(f"{what}: exit status {got}, expected 143")
