@@ -195,7 +195,10 @@ if command -v strace > /dev/null; then
     timeout 3 strace -qq -e trace=write -o "$work/writes" -p "$pid" 2> /dev/null || true
 fi
 if [[ -s $work/writes ]]; then
-    awk -v n="$(grep -c '^write(1,' "$work/writes")" 'BEGIN {
+    # The game writes to a descriptor of its own on the terminal: the one
+    # written to most.
+    n=$(awk -F'[(,]' '/^write\(/ { c[$2]++ } END { m = 0; for (f in c) if (c[f] > m) m = c[f]; print m }' "$work/writes")
+    awk -v n="$n" 'BEGIN {
         printf "  writes           %.1f per second (strace, over 3 s; 18.2 clock ticks a second)\n", n / 3 }'
 fi
 stop_tmux

@@ -155,6 +155,10 @@ TEST(PlayerSetUp, AnswersAndNames) {
          std::vector<Key>{"n"} + chars("COMPUTER") + enter + std::vector<Key>{"n"} +
              chars("Computer") + enter,
          "COMPUTER", "Computer", 0},
+        {"Alt+A (an extended key) refused by the question, nothing in the name field",
+         std::vector<Key>{keys::extended(30), "n", keys::extended(30), "B", keys::extended(24), "o",
+                          keys::enter, "j"},
+         "Bo", "COMPUTER", 1},
         {"a name with a PC character", std::vector<Key>{"n"} + chars("Ren\x82" "e") + enter + std::vector<Key>{"j"},
          "Ren\x82" "e", "COMPUTER", 0},
     };

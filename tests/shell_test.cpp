@@ -116,11 +116,12 @@ TEST(MainMenu, AcceptsOnlyOneTwoNineAndBeepsOncePerOtherKey) {
     t.start();
     // Typed before the menu: discarded, no beep.
     t.con.type("1x");
-    t.con.keysAt(1, {"a", keys::escape, keys::enter, keys::up, keys::f1, "0", "3", "2"}, 1);
+    // Alt+A arrives as the PC's extended key 0 30.
+    t.con.keysAt(1, {"a", keys::escape, keys::enter, keys::up, keys::f1, keys::extended(30), "0", "3", "2"}, 1);
     showMainMenu(t.game);
     EXPECT_EQ(t.state().menuChoice, 2);
-    EXPECT_EQ(test::countTones(t.con, 200, 2), 7);
-    EXPECT_EQ(t.con.tones().size(), 7u);
+    EXPECT_EQ(test::countTones(t.con, 200, 2), 8);
+    EXPECT_EQ(t.con.tones().size(), 8u);
 }
 
 TEST(MainLoop, NineQuitsAndClearsToLightGrey) {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <exception>
 
+#include "posix/terminal_writer.hpp"
+
 
 namespace mk {
 namespace {
@@ -28,6 +30,8 @@ volatile sig_atomic_t gCrashArmed = 0;
 int gCrashOutputFd = -1;
 int gCrashInputFd = -1;
 int gCrashSavedStderr = -1;
+int gCrashFlagsFd = -1;
+int gCrashFlags = 0;
 struct termios gCrashModes;
 bool gCrashHaveModes = false;
 char gResetSequence[512];
@@ -64,16 +68,18 @@ extern "C" void onContinue(int) {
 void restoreAfterCrash() {
     if (!gCrashArmed) return;
     gCrashArmed = 0;
-    std::size_t done = 0;
-    while (done < gResetLength) {
-        ssize_t n = write(gCrashOutputFd, gResetSequence + done, gResetLength - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    // From the background too, where the terminal would stop the process.
+    sigset_t ttou, before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &before);
+    writeWithin(gCrashOutputFd, gResetSequence, gResetLength, 200, false);
     if (gCrashHaveModes) {
         tcflush(gCrashInputFd, TCIFLUSH);
         tcsetattr(gCrashInputFd, TCSANOW, &gCrashModes);
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (gCrashFlagsFd >= 0) fcntl(gCrashFlagsFd, F_SETFL, gCrashFlags);
     if (gCrashSavedStderr >= 0) dup2(gCrashSavedStderr, STDERR_FILENO);
 }
 
@@ -165,6 +171,12 @@ bool SignalRelay::takeSuspendRequest() const {
     return true;
 }
 
+bool SignalRelay::pending() const {
+    return gStopSignal != 0 || gResized || gSuspendAsked || gContinued;
+}
+
+bool SignalRelay::stopOrSuspendPending() const { return gStopSignal != 0 || gSuspendAsked; }
+
 bool SignalRelay::takeContinued() const {
     if (!gContinued) return false;
     gContinued = 0;
@@ -187,7 +199,7 @@ void SignalRelay::suspendProcess() const {
 }
 
 void armCrashRestore(int outputFd, int inputFd, const std::string& reset,
-                     const struct termios* modes, int savedStderr) {
+                     const struct termios* modes, int savedStderr, int flagsFd, int flags) {
     gCrashArmed = 0;
     gCrashOutputFd = outputFd;
     gCrashInputFd = inputFd;
@@ -196,9 +208,25 @@ void armCrashRestore(int outputFd, int inputFd, const std::string& reset,
     gCrashHaveModes = modes != nullptr;
     if (modes) gCrashModes = *modes;
     gCrashSavedStderr = savedStderr;
+    gCrashFlagsFd = flagsFd;
+    gCrashFlags = flags;
     gCrashArmed = 1;
 }
 
 void disarmCrashRestore() { gCrashArmed = 0; }
+
+bool inForegroundOf(int fd) {
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+TerminalStopsHeld::TerminalStopsHeld() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &before_);
+}
+
+TerminalStopsHeld::~TerminalStopsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace mk

@@ -39,6 +39,10 @@ public:
     bool takeResized() const;
     bool takeSuspendRequest() const;
     bool takeContinued() const;
+    // Whether any of the above waits to be taken.
+    bool pending() const;
+    // Whether a stop signal or Ctrl+Z has come, not yet answered.
+    bool stopOrSuspendPending() const;
 
     // Stops the process as the default action of Ctrl+Z would, and returns
     // when it is continued.
@@ -54,11 +58,34 @@ private:
 };
 
 // What the crash handlers need to give the terminal back: the sequence that
-// resets it, the terminal modes to put back on `inputFd` and the descriptor
-// that standard error had before the game hid it (-1: none). Copied into
-// fixed storage, so the handlers need no allocation.
+// resets it (written within a short time, never waiting for a terminal
+// that nobody reads), the terminal modes to put back on `inputFd`, the
+// descriptor that standard error had before the game hid it (-1: none), and
+// a descriptor whose file status flags the game changed with the flags to
+// put back (-1: none). Copied into fixed storage, so the handlers need no
+// allocation.
 void armCrashRestore(int outputFd, int inputFd, const std::string& reset,
-                     const struct termios* modes, int savedStderr);
+                     const struct termios* modes, int savedStderr, int flagsFd = -1,
+                     int flags = 0);
 void disarmCrashRestore();
+
+// Whether the process's group is the foreground group of the terminal on
+// `fd`: a job in the background (after `bg`, or started with &) must not
+// draw or change the terminal's modes. True where the terminal knows no
+// job control for the process (not its controlling terminal).
+bool inForegroundOf(int fd);
+
+// SIGTTOU held back while it lives, so that giving the terminal back works
+// also from the background, where the terminal would stop the process.
+class TerminalStopsHeld {
+public:
+    TerminalStopsHeld();
+    ~TerminalStopsHeld();
+    TerminalStopsHeld(const TerminalStopsHeld&) = delete;
+    TerminalStopsHeld& operator=(const TerminalStopsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
 
 }  // namespace mk

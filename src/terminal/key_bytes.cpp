@@ -177,13 +177,31 @@ Verdict parameterised(std::string_view s, std::size_t start, Lookup lookup) {
     return incomplete();
 }
 
+// Alt and a letter, digit, - or = as the PC keyboard gives them: character
+// 0 and the key's scan code (Alt+A is 0 30, Alt+1 is 0 120), whatever the
+// Shift; the game refuses them as it refuses any extended key it does not
+// use. Any other key with Alt gives nothing.
+Key altKey(unsigned char c) {
+    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr std::uint8_t firstScan[] = {16, 30, 44};
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    for (std::size_t r = 0; r < 3; ++r)
+        if (auto at = rows[r].find(static_cast<char>(c)); at != std::string_view::npos)
+            return keys::extended(static_cast<std::uint8_t>(firstScan[r] + at));
+    if (c >= '1' && c <= '9') return keys::extended(static_cast<std::uint8_t>(120 + (c - '1')));
+    if (c == '0') return keys::extended(129);
+    if (c == '-') return keys::extended(130);
+    if (c == '=') return keys::extended(131);
+    return keys::none;
+}
+
 // The built-in rules for a sequence starting with ESC.
 Verdict classify(std::string_view s) {
     if (s.size() < 2) return incomplete();
     const auto b1 = static_cast<unsigned char>(s[1]);
     if (b1 == kEsc) return complete(1, {keys::escape});
     if (b1 == 'O') return s.size() < 3 ? incomplete() : parameterised(s, 2, ss3Meaning);
-    if (b1 != '[') return complete(2);  // Alt+key
+    if (b1 != '[') return complete(2, {altKey(b1)});
     if (s.size() < 3) return incomplete();
     const auto b2 = static_cast<unsigned char>(s[2]);
     if (b2 == '[') {

@@ -46,7 +46,10 @@
 //     sequence up to its final byte (modified keys such as ESC [ 1 ; 5 A,
 //     F11 and up, focus reports, rxvt's ESC [ 11 ^, ESC [ 2 $ and
 //     ESC [ 2 @), unlisted SS3 sequences (rxvt's ESC O a), and ESC followed
-//     by any other byte (Alt+letter, Alt+digit, Alt+Enter, Alt+é). ESC ESC is
+//     by any other byte (Alt+Enter, Alt+é), except that Alt+letter, Alt+digit,
+//     Alt+- and Alt+= (ESC and the character, as urxvt, st, tmux and xterm
+//     with Alt as Escape send them) give the PC's Alt keys: character 0 and
+//     the scan code (Alt+A 30, Alt+1 120). ESC ESC is
 //     Escape for the first and a fresh start for the second. A control byte
 //     or a non-ASCII byte inside a CSI or SS3 sequence ends it there and is
 //     read afresh.

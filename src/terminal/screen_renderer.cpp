@@ -69,6 +69,13 @@ std::optional<std::chrono::nanoseconds> ScreenRenderer::nextChange(
     return (sinceStart / kBlinkPhase + 1) * kBlinkPhase;
 }
 
+bool ScreenRenderer::send() {
+    const bool sent = out_.flush();
+    // Given up halfway: what the terminal shows is not known.
+    if (out_.interrupted()) invalidate();
+    return sent;
+}
+
 void ScreenRenderer::draw(const std::vector<CellDraw>& draws) {
     // Terminal columns one by one, so that runs of one character in one
     // look (a row of shades, a line, blanks) go out together.
@@ -135,7 +142,7 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
             drawNotice(rows, columns);
         shown_.width = -1;  // the game's screen is gone
         blinkingCells_ = false;
-        return out_.flush();
+        return send();
     }
     noticeShown_ = false;
     const int w = console.width();
@@ -172,7 +179,7 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         // right corner, where it disturbs least.
         if (!canHideCursor_) out_.moveTo(kRows - 1, kScreenColumns - 1);
     }
-    return out_.flush();
+    return send();
 }
 
 }  // namespace mk

@@ -21,7 +21,8 @@ public:
 
     // Brings a terminal of `rows` x `columns` up to date with `console`'s
     // display memory and cursor; `sinceStart` gives the blink phase. False
-    // when the terminal is gone.
+    // when the terminal is gone. An update that a signal cut short leaves
+    // everything to be drawn afresh next time.
     bool present(const Console& console, int rows, int columns,
                  std::chrono::nanoseconds sinceStart);
     // Everything is drawn afresh at the next present (after a resize, or
@@ -36,6 +37,7 @@ public:
     ScreenPlacement placement() const;
 
 private:
+    bool send();
     void draw(const std::vector<CellDraw>& draws);
     void drawNotice(int rows, int columns);
 

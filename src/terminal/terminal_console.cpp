@@ -62,16 +62,38 @@ void TerminalConsole::service() {
     TerminalSession& s = *session_;
     if (!s.active()) return;
     const SignalRelay& signals = s.signals();
-    if (const int sig = signals.stopSignal()) throw ProgramTerminated{128 + sig};
-    if (terminalGone_) throw ProgramTerminated{128 + SIGHUP};
     bool resized = signals.takeResized();
-    if (signals.takeSuspendRequest()) {
-        s.suspend();
+    bool drawAfresh = false;
+    // After a continue, and while not holding the terminal, the game waits
+    // for the foreground: in the background it draws nothing, reads nothing
+    // and leaves the terminal's modes alone.
+    bool toForeground = !s.holding();
+    for (;;) {
+        if (const int sig = signals.stopSignal()) throw ProgramTerminated{128 + sig};
+        if (terminalGone_) throw ProgramTerminated{128 + SIGHUP};
+        if (signals.takeSuspendRequest()) {
+            s.suspend();  // continued from here, in the foreground or not
+            toForeground = true;
+            continue;  // a stop signal that came meanwhile first
+        }
+        if (signals.takeContinued()) toForeground = true;
+        if (!toForeground) break;
+        if (s.inForeground()) {
+            s.hold();
+            drawAfresh = true;
+            break;
+        }
+        // In the background the job stops as a terminal stops one that
+        // writes to it, so that the shell shows it stopped and its fg (which
+        // continues only a stopped job) brings it back.
+        if (!s.stopInBackground() && !s.waitForSignal()) terminalGone_ = true;
+        resized = signals.takeResized() || resized;
+    }
+    if (drawAfresh) {
         keyboard_->reset();
         clicks_.cancel();
         resized = true;  // the window may have changed meanwhile
     }
-    if (signals.takeContinued()) screen_->invalidate();
     if (resized) {
         s.updateSize();
         screen_->invalidate();
@@ -79,9 +101,16 @@ void TerminalConsole::service() {
 }
 
 void TerminalConsole::present() {
-    if (!session_->active() || terminalGone_) return;
-    if (!screen_->present(*this, session_->rows(), session_->columns(), sinceStart()))
-        terminalGone_ = true;
+    while (session_->active() && !terminalGone_) {
+        if (!screen_->present(*this, session_->rows(), session_->columns(), sinceStart())) {
+            terminalGone_ = true;
+            return;
+        }
+        if (!session_->output().interrupted()) return;
+        // Cut short by a stop or Ctrl+Z: answered now (a stop ends here),
+        // then drawn afresh.
+        service();
+    }
 }
 
 void TerminalConsole::refresh() {
@@ -114,6 +143,9 @@ void TerminalConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadlin
                             std::chrono::ceil<std::chrono::milliseconds>(remaining).count())
                       : 0;
     }
+    // A signal noted while an update waited for the terminal has had its
+    // wake-up taken already.
+    if (session_->signals().pending()) timeout = 0;
     struct pollfd fds[2] = {{session_->signals().wakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const int n = poll(fds, 2, timeout);
     if (n > 0 && (fds[0].revents & POLLIN)) session_->signals().clearWake();

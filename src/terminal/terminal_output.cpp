@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "console/cp437.hpp"
+#include "posix/terminal_writer.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace mk {
@@ -25,6 +26,8 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo() {
     c.rmkx = terminfo::text("rmkx");
     c.mouseOn = "\x1b[?1000h\x1b[?1006h";
     c.mouseOff = "\x1b[?1006l\x1b[?1000l";
+    c.altEscapeOn = "\x1b[?1036s\x1b[?1036h";
+    c.altEscapeOff = "\x1b[?1036r";
     c.colours = terminfo::number("colors");
     c.pairs = terminfo::number("pairs");
     c.hasColour = c.colours >= 8 && !terminfo::text("setaf").empty() &&
@@ -35,7 +38,7 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo() {
 }
 
 std::string TerminalCapabilities::resetSequence() const {
-    return mouseOff + sgr0 + op + cnorm + rmkx + rmcup;
+    return mouseOff + altEscapeOff + sgr0 + op + cnorm + rmkx + rmcup;
 }
 
 TerminalOutput::TerminalOutput(int fd, TerminalCapabilities caps, ColourDepth depth)
@@ -135,19 +138,25 @@ void TerminalOutput::cursorVisible(bool visible) {
     cursorShown_ = shown;
 }
 
+void TerminalOutput::interruptWith(int wakeFd, std::function<bool()> interrupt) {
+    wakeFd_ = wakeFd;
+    interrupt_ = std::move(interrupt);
+}
+
 bool TerminalOutput::flush() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            buffer_.clear();
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const WriteOutcome outcome = writeAll(fd_, buffer_, wakeFd_, interrupt_);
     buffer_.clear();
-    return true;
+    interrupted_ = outcome == WriteOutcome::interrupted;
+    // Cut off anywhere, even inside a sequence.
+    if (interrupted_) forget();
+    return outcome != WriteOutcome::gone;
+}
+
+bool TerminalOutput::flushWithin(int limitMs) {
+    const bool written = writeWithin(fd_, buffer_.data(), buffer_.size(), limitMs, interrupted_);
+    buffer_.clear();
+    interrupted_ = false;
+    return written;
 }
 
 }  // namespace mk

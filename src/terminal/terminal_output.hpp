@@ -4,8 +4,14 @@
 // the terminal (cursor, colours, attributes) is tracked, so nothing is sent
 // twice; it is not reset after each update, only when the game gives the
 // terminal back.
+//
+// An update that the terminal does not take waits for it in poll, together
+// with the signal relay's wake-up pipe: a signal that must be answered at
+// once (a stop, Ctrl+Z) gives up the rest of the update, so that nothing can
+// hold the program up while nobody reads the terminal.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "terminal/cell_look.hpp"
@@ -21,6 +27,12 @@ struct TerminalCapabilities {
     // neither ignores them; one that knows only 1000 reports in the X10
     // form, which the key decoder reads too.
     std::string mouseOn, mouseOff;
+    // Alt sent as Escape and the key (xterm's metaSendsEscape, private mode
+    // 1036) while the game runs, instead of the key's character with its
+    // eighth bit set, which no program can tell from a typed character: the
+    // terminal's setting saved and the mode set (XTSAVE, DECSET), and the
+    // saved setting put back (XTRESTORE). Terminals without it ignore both.
+    std::string altEscapeOn, altEscapeOff;
     bool hasColour = false;
     // The terminal repeats the last character with CSI n b (ECMA-48 REP).
     bool repeats = false;
@@ -31,8 +43,8 @@ struct TerminalCapabilities {
     int pairs = 0;
     // Read from the loaded terminal description.
     static TerminalCapabilities fromTerminfo();
-    // What gives the terminal back: mouse reports off, attributes, colours,
-    // cursor, keypad and the screen it had before.
+    // What gives the terminal back: mouse reports off, Alt as it was,
+    // attributes, colours, cursor, keypad and the screen it had before.
     std::string resetSequence() const;
 };
 
@@ -63,8 +75,21 @@ public:
     // or whatever else may have written to it).
     void forget();
 
-    // Writes what was built. False when the terminal is gone.
+    // While an update waits for the terminal and `wakeFd` becomes readable,
+    // `interrupt()` says whether to give the rest up.
+    void interruptWith(int wakeFd, std::function<bool()> interrupt);
+
+    // Writes what was built. False when the terminal is gone. An update
+    // given up halfway leaves `interrupted()` true until the next flush,
+    // and the terminal's state unknown.
     bool flush();
+    bool interrupted() const { return interrupted_; }
+    // Writes what was built within `limitMs` and gives up the rest, with
+    // whatever output is still queued for the terminal (for giving the
+    // terminal back: never waits for a terminal that nobody reads). The
+    // queue is thrown away first when the last update was given up. False
+    // when not all of it was written.
+    bool flushWithin(int limitMs);
     bool pending() const { return !buffer_.empty(); }
 
 private:
@@ -75,6 +100,9 @@ private:
     TerminalCapabilities caps_;
     ColourDepth depth_;
     std::string buffer_;
+    int wakeFd_ = -1;
+    std::function<bool()> interrupt_;
+    bool interrupted_ = false;
     int row_ = kUnknown, column_ = kUnknown;
     int foreground_ = kUnknown, background_ = kUnknown;
     int bold_ = kUnknown, reverse_ = kUnknown;  // 0, 1 or unknown

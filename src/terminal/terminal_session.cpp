@@ -1,10 +1,13 @@
 #include "terminal/terminal_session.hpp"
 
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +73,8 @@ TerminalSession::Description::~Description() {
 }
 
 TerminalSession::SavedModes::~SavedModes() {
-    if (!saved) return;
+    if (!saved || !changed) return;
+    const TerminalStopsHeld fromTheBackgroundToo;
     // Keys typed but not read would otherwise go to the shell.
     tcflush(STDIN_FILENO, TCIFLUSH);
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
@@ -104,50 +108,103 @@ TerminalSession::TerminalSession() {
     depth_ = colourRefused || !caps_.hasColour
                  ? ColourDepth::monochrome
                  : chooseColourDepth(caps_.colours, caps_.pairs, false);
-    output_ = std::make_unique<TerminalOutput>(STDOUT_FILENO, caps_, depth_);
+    output_ = std::make_unique<TerminalOutput>(writer_.fd(), caps_, depth_);
+    // An update waiting for the terminal gives up when the game must end
+    // or stop; anything else waits, noted by the relay, until it is done.
+    output_->interruptWith(signals_.wakeFd(), [this] {
+        signals_.clearWake();
+        return signals_.stopOrSuspendPending();
+    });
     // The size comes from the terminal itself, never from a LINES or
     // COLUMNS that a shell left in the environment.
     updateSize();
 
-    enterGameModes();
+    if (inForeground()) enterGameModes();
     active_ = true;
+}
+
+bool TerminalSession::inForeground() const { return inForegroundOf(STDIN_FILENO); }
+
+void TerminalSession::hold() {
+    if (!holding_) {
+        updateSize();
+        enterGameModes();
+        return;
+    }
+    if (savedModes_.saved) {
+        struct termios modes = gameModes();
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+}
+
+bool TerminalSession::stopInBackground() const {
+    // A signal to the process itself is acted on before kill returns: a
+    // stop has happened and been continued by then, or never will.
+    kill(0, SIGTTOU);
+    return signals_.takeContinued();
+}
+
+bool TerminalSession::waitForSignal() const {
+    // The terminal is watched only for going away (no events asked: poll
+    // reports a hang-up anyway); reading it from the background would stop
+    // the process.
+    struct pollfd fds[2] = {{signals_.wakeFd(), POLLIN, 0}, {STDIN_FILENO, 0, 0}};
+    while (poll(fds, 2, -1) < 0)
+        if (errno != EINTR) return true;
+    if (fds[0].revents & POLLIN) signals_.clearWake();
+    return !(fds[1].revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+struct termios TerminalSession::gameModes() const {
+    // Keys one by one without echo, Enter as CR, Ctrl+S and Ctrl+Q as keys
+    // rather than flow control; Ctrl+C and Ctrl+Z stay signals.
+    struct termios modes = savedModes_.modes;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
 }
 
 void TerminalSession::enterGameModes() {
     if (savedModes_.saved) {
-        // Keys one by one without echo, Enter as CR, Ctrl+S and Ctrl+Q as
-        // keys rather than flow control; Ctrl+C and Ctrl+Z stay signals.
-        struct termios modes = savedModes_.modes;
-        modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-        modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF);
-        modes.c_cc[VMIN] = 1;
-        modes.c_cc[VTIME] = 0;
+        struct termios modes = gameModes();
+        savedModes_.changed = true;
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
+    holding_ = true;
+    armCrashRestore(writer_.fd(), STDIN_FILENO, caps_.resetSequence(),
+                    savedModes_.saved ? &savedModes_.modes : nullptr, hiddenStderr_.saved(),
+                    writer_.sharedFd(), writer_.sharedFlags());
     TerminalOutput& out = *output_;
     out.forget();
     out.send(caps_.smcup);
     out.send(caps_.smkx);  // the cursor keys and the keypad in application mode
     out.send(caps_.mouseOn);
+    out.send(caps_.altEscapeOn);
     out.cursorVisible(false);
     out.flush();
-    armCrashRestore(STDOUT_FILENO, STDIN_FILENO, caps_.resetSequence(),
-                    savedModes_.saved ? &savedModes_.modes : nullptr, hiddenStderr_.saved());
 }
 
 void TerminalSession::leaveGameModes() {
+    if (!holding_) return;
+    holding_ = false;
     disarmCrashRestore();
+    const TerminalStopsHeld fromTheBackgroundToo;
     // Leave a blank screen in the terminal's own colours (seen on terminals
-    // without an alternate screen), the cursor visible, then the modes.
+    // without an alternate screen), the cursor visible, then the modes. A
+    // terminal that takes none of it in a moment is not read by anyone:
+    // the output is given up, the modes need none.
     TerminalOutput& out = *output_;
     out.plainLook();
     out.clearScreen();
     out.send(caps_.resetSequence());
-    out.flush();
+    out.flushWithin(kGiveBackMs);
     out.forget();
     if (savedModes_.saved) {
         tcflush(STDIN_FILENO, TCIFLUSH);
         tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_.modes);
+        savedModes_.changed = false;
     }
 }
 
@@ -157,13 +214,12 @@ void TerminalSession::close() {
     if (!active_) return;
     active_ = false;
     leaveGameModes();
+    writer_.close();
 }
 
 void TerminalSession::suspend() {
     leaveGameModes();
     signals_.suspendProcess();
-    updateSize();
-    enterGameModes();
 }
 
 void TerminalSession::updateSize() {
