@@ -1,6 +1,6 @@
 // Holding the terminal: the locale, the signal relay, the terminal type's
 // description, the terminal's modes (no echo, keys one by one, no flow
-// control), the alternate screen, application keypad and mouse reports, and
+// control), the alternate screen, the keypad held numeric and mouse reports, and
 // standard error out of the way. Everything is given back by `close` or the destructor,
 // also when start-up fails half-way.
 #pragma once
