@@ -102,13 +102,14 @@ EOF
     env -i PATH="$PATH" HOME="$E2E_DIR" DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 SHELL=/bin/bash \
         "${emulator[@]}" > "$E2E_DIR/emulator.log" 2>&1 &
     K_PID=$!
+    # Its window, once it is shown and takes the keyboard.
     local deadline=$((SECONDS + 15))
-    until K_WINDOW=$(xdotool search --pid "$K_PID" 2>/dev/null | head -1) && [[ -n $K_WINDOW ]]; do
+    until K_WINDOW=$(xdotool search --onlyvisible --pid "$K_PID" 2>/dev/null | head -1) &&
+        [[ -n $K_WINDOW ]] && xdotool windowfocus --sync "$K_WINDOW" 2>/dev/null; do
         kill -0 "$K_PID" 2>/dev/null || e2e_fail "$K_EMULATOR ended: $(tail -n 3 "$E2E_DIR/emulator.log")"
-        ((SECONDS < deadline)) || e2e_fail "no window of $K_EMULATOR"
+        ((SECONDS < deadline)) || e2e_fail "no window of $K_EMULATOR took the keyboard"
         sleep 0.05
     done
-    xdotool windowfocus --sync "$K_WINDOW"
     K_NUMLOCK=$(k_code Num_Lock)
 }
 
