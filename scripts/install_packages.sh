@@ -5,7 +5,10 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data
-          xvfb xdotool xterm desktop-file-utils appstream dpkg-dev lintian "$@")
+          xvfb xdotool desktop-file-utils appstream dpkg-dev lintian "$@")
+# The keypad in real terminal emulators (tests/e2e/test_keypad_*.sh); the
+# X tools xset and xmodmap come with x11-xserver-utils.
+packages+=(xterm rxvt-unicode stterm x11-xserver-utils)
 # The web page: its compiler, and the browsers and node that test it. A node
 # from elsewhere brings its own npm; Debian's npm comes with Debian's node.
 packages+=(emscripten chromium firefox-esr)

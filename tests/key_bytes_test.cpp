@@ -49,6 +49,91 @@ struct Case {
     std::vector<Key> keys;
 };
 
+// ---- the keypad, as each terminal sends it while the game holds it numeric
+//
+// Recorded from the real emulators under Xvfb, the keys sent as raw key
+// codes, the keypad in the mode the game sets (the description's smkx with
+// ESC > for ESC =): Debian's xterm 379 (TERM=xterm), rxvt-unicode 9.30,
+// stterm 0.9, PuTTY's pterm 0.78, and tmux 3.3a and screen 4.9 each inside
+// that xterm. The Linux console's are those of its keyboard driver
+// (drivers/tty/vt/keyboard.c: without NumLock the keypad gives Insert,
+// Select, the cursor keys, Find, Remove, Prior, Next and ESC [ G for 5).
+
+// The keypad's keys in the order of the rows below, and the PC key each
+// stands for without and with NumLock.
+const char* const kKeypadKeys[16] = {"0/Ins", "1/End", "2/Down", "3/PgDn", "4/Left", "5", "6/Right", "7/Home",
+                                     "8/Up", "9/PgUp", "./Del", "Enter", "+", "-", "*", "/"};
+const std::vector<Key> kWithoutNumLock = {keys::insert, keys::end, keys::down, keys::pageDown, keys::left,
+                                          keys::none, keys::right, keys::home, keys::up, keys::pageUp,
+                                          keys::del, keys::enter, "+", "-", "*", "/"};
+const std::vector<Key> kWithNumLock = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                       "8", "9", ".", keys::enter, "+", "-", "*", "/"};
+
+struct KeypadRow {
+    const char* terminal;
+    const char* numLock;  // "off" or "on"
+    std::vector<std::string> bytes;  // per key of kKeypadKeys; empty: the key sends nothing
+    const std::vector<Key>* keys;
+};
+
+const std::vector<std::string> kDigitsSent = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                              "8", "9", ".", "\r", "+", "-", "*", "/"};
+
+std::vector<KeypadRow> keypadRows() {
+    const std::string E = "\x1b";
+    return {
+        {"xterm", "off", {E + "[2~", E + "OF", E + "OB", E + "[6~", E + "OD", E + "OE", E + "OC", E + "OH",
+                          E + "OA", E + "[5~", E + "[3~", "\r", "+", "-", "*", "/"}, &kWithoutNumLock},
+        {"xterm", "on", kDigitsSent, &kWithNumLock},
+        // smkx is ESC = alone: the cursor keys stay in their normal mode.
+        // Keypad 5 sends nothing.
+        {"urxvt", "off", {E + "[2~", E + "[8~", E + "[B", E + "[6~", E + "[D", "", E + "[C", E + "[7~",
+                          E + "[A", E + "[5~", E + "[3~", "\r", "+", "-", "*", "/"}, &kWithoutNumLock},
+        {"urxvt", "on", kDigitsSent, &kWithNumLock},
+        {"st", "off", {E + "[4h", E + "[4~", E + "OB", E + "[6~", E + "OD", E + "[E", E + "OC", E + "[1~",
+                       E + "OA", E + "[5~", E + "[P", "\r", "+", "-", "*", "/"}, &kWithoutNumLock},
+        {"st", "on", kDigitsSent, &kWithNumLock},
+        // No smkx: the cursor keys in their normal mode.
+        {"Linux console", "off", {E + "[2~", E + "[4~", E + "[B", E + "[6~", E + "[D", E + "[G", E + "[C",
+                                  E + "[1~", E + "[A", E + "[5~", E + "[3~", "\r", "+", "-", "*", "/"},
+         &kWithoutNumLock},
+        {"Linux console", "on", kDigitsSent, &kWithNumLock},
+        {"PuTTY", "off", {E + "[2~", E + "[4~", E + "OB", E + "[6~", E + "OD", E + "OG", E + "OC", E + "[1~",
+                          E + "OA", E + "[5~", E + "[3~", "\r", "+", "-", "*", "/"}, &kWithoutNumLock},
+        {"PuTTY", "on", kDigitsSent, &kWithNumLock},
+        // tmux's keypad Enter without NumLock is a line feed.
+        {"tmux in xterm", "off", {E + "[2~", E + "[4~", E + "OB", E + "[6~", E + "OD", E + "OE", E + "OC",
+                                  E + "[1~", E + "OA", E + "[5~", E + "[3~", "\n", "+", "-", "*", "/"},
+         &kWithoutNumLock},
+        {"tmux in xterm", "on", kDigitsSent, &kWithNumLock},
+        {"screen in xterm", "off", {E + "[2~", E + "[4~", E + "OB", E + "[6~", E + "OD", E + "OE", E + "OC",
+                                    E + "[1~", E + "OA", E + "[5~", E + "[3~", "\r", "+", "-", "*", "/"},
+         &kWithoutNumLock},
+        {"screen in xterm", "on", kDigitsSent, &kWithNumLock},
+        // A console that another program left in application mode (its
+        // description has no keypad switch, so the game cannot put it
+        // back) sends the application codes whatever NumLock says: they are
+        // the digits and signs the keys show.
+        {"Linux console in application mode", "off or on",
+         {E + "Op", E + "Oq", E + "Or", E + "Os", E + "Ot", E + "Ou", E + "Ov", E + "Ow", E + "Ox", E + "Oy",
+          E + "On", E + "OM", E + "Ok", E + "Om", E + "Oj", E + "Oo"},
+         &kWithNumLock},
+    };
+}
+
+std::vector<Case> keypadCases() {
+    std::vector<Case> c;
+    for (const KeypadRow& row : keypadRows()) {
+        for (std::size_t k = 0; k < 16; ++k) {
+            if (row.bytes[k].empty()) continue;
+            const Key& key = (*row.keys)[k];
+            c.push_back({std::string(row.terminal) + ", keypad " + kKeypadKeys[k] + ", NumLock " + row.numLock,
+                         row.bytes[k], key.empty() ? std::vector<Key>{} : std::vector<Key>{key}});
+        }
+    }
+    return c;
+}
+
 std::vector<Case> cases() {
     std::vector<Case> c = {
         // Plain bytes and control characters.
@@ -177,6 +262,7 @@ std::vector<Case> cases() {
     for (int i = 0; i < 10; ++i)
         c.push_back({"keypad " + std::to_string(i), std::string("\x1bO") + static_cast<char>('p' + i),
                      {Key(1, static_cast<char>('0' + i))}});
+    for (const Case& k : keypadCases()) c.push_back(k);
     return c;
 }
 

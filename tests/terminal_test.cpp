@@ -9,6 +9,7 @@
 #include "terminal/cell_look.hpp"
 #include "console/cp437.hpp"
 #include "terminal/key_decoder.hpp"
+#include "terminal/keypad_mode.hpp"
 #include "terminal/terminal_colours.hpp"
 
 #define NCURSES_NOMACROS 1
@@ -140,6 +141,24 @@ TEST(KeyDecoder, ADroppedReadLeavesLaterKeysIntact) {
         EXPECT_EQ(keyCode(KEY_UP), keys::up);
         EXPECT_EQ(character(U'é'), "\x82");
     }
+}
+
+// ------------------------------------------------------------ keypad mode
+
+TEST(KeypadMode, SmkxIsSentWithTheKeypadNumeric) {
+    // smkx as the terminal descriptions have it, and what the game sends.
+    struct Mode {
+        const char* terminals;
+        std::string smkx, sent;
+    };
+    const Mode modes[] = {
+        {"xterm, st, PuTTY, screen, tmux", "\x1b[?1h\x1b=", "\x1b[?1h\x1b>"},
+        {"rxvt-unicode", "\x1b=", "\x1b>"},
+        {"linux, vt220: none", "", ""},
+        {"hp2: the keys transmitted", "\x1b&s1A", "\x1b&s1A"},
+        {"the keypad switched twice", "\x1b=\x1b[?1h\x1b=", "\x1b>\x1b[?1h\x1b>"},
+    };
+    for (const Mode& m : modes) EXPECT_EQ(keyModesWithNumericKeypad(m.smkx), m.sent) << m.terminals;
 }
 
 // ---------------------------------------------------------------- colours

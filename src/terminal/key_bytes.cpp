@@ -121,6 +121,11 @@ Meaning x10MouseMeaning(std::string_view bytes) {
 }
 
 Meaning csiMeaning(std::string_view params, unsigned char final) {
+    // st's keypad Delete and Insert without NumLock are the codes of
+    // "delete character" (DCH) and "insert mode on", which no terminal
+    // sends for anything else.
+    if (params.empty() && final == 'P') return {keys::del};
+    if (params == "4" && final == 'h') return {keys::insert};
     if (params.empty()) return {cursorKey(final)};
     if (params[0] == '<') return sgrMouseMeaning(params, final);
     if (final != '~') return {};
@@ -155,7 +160,12 @@ Meaning ss3Meaning(std::string_view params, unsigned char final) {
     default: break;
     }
     // The keypad in application mode: ESC O p..y are its digits, j..o and X
-    // its signs.
+    // its signs. The game keeps the keypad numeric, but a terminal whose
+    // description has no keypad switch (the Linux console's), left in
+    // application mode by another program, sends these for the digits
+    // whatever NumLock says. st sends ESC O t, v, x and r for its keypad
+    // arrows too, but only in application mode, which the game switches
+    // off: they stay the digits 4, 6, 8 and 2, as in every other terminal.
     if (final >= 'p' && final <= 'y') return {Key(1, static_cast<char>('0' + (final - 'p')))};
     static constexpr std::string_view signs = "jklmnoX";
     static constexpr std::string_view meaning = "*+,-./=";

@@ -30,8 +30,11 @@
 //     ESC [ 1 ~, ESC [ 7 ~; End ESC O F, ESC [ F, ESC [ 4 ~, ESC [ 8 ~;
 //     Insert, Delete, PgUp, PgDn ESC [ 2 ~, 3 ~, 5 ~, 6 ~; F1..F10 (scan codes
 //     59..68) ESC O P..S, ESC [ 11 ~ .. 15 ~, ESC [ 17 ~ .. 21 ~ and the Linux
-//     console's ESC [ [ A..E; the keypad in application mode, ESC O p..y the
-//     digits 0..9, ESC O M Enter, ESC O j k l m n o X the signs * + , - . / =.
+//     console's ESC [ [ A..E; st's keypad Insert and Delete without NumLock,
+//     ESC [ 4 h and ESC [ P; the keypad in application mode, ESC O p..y the
+//     digits 0..9, ESC O M Enter, ESC O j k l m n o X the signs * + , - . / =
+//     (the game keeps the keypad numeric; these come from a terminal left
+//     in application mode that the game cannot switch).
 //   - Mouse reports are never keys. The SGR form ESC [ < b ; x ; y M (a
 //     press) or m (a release), with three decimal numbers, and the X10 form
 //     ESC [ M and three raw bytes (button, column, row, each plus 32; button

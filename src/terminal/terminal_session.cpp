@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "terminal/key_decoder.hpp"
+#include "terminal/keypad_mode.hpp"
 #include "terminal/terminal_console.hpp"
 #include "terminal/terminfo.hpp"
 
@@ -179,7 +180,7 @@ void TerminalSession::enterGameModes() {
     TerminalOutput& out = *output_;
     out.forget();
     out.send(caps_.smcup);
-    out.send(caps_.smkx);  // the cursor keys and the keypad in application mode
+    out.send(keyModesWithNumericKeypad(caps_.smkx));  // the keypad stays numeric
     out.send(caps_.mouseOn);
     out.send(caps_.altEscapeOn);
     out.cursorVisible(false);

@@ -1,6 +1,6 @@
 // Holding the terminal: the locale, the signal relay, the terminal type's
 // description, the terminal's modes (no echo, keys one by one, no flow
-// control), the alternate screen, application keypad, mouse reports and Alt
+// control), the alternate screen, the keypad held numeric, mouse reports and Alt
 // as Escape, and standard error out of the way. Everything is given back by
 // `close` or the destructor, also when start-up fails half-way, and never
 // waits for a terminal that nobody reads: the output is non-blocking

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Keys as real terminals send them, whatever the terminal description lists
 # (TERM=xterm-256color here, which knows neither ESC [ 1 ~ nor ESC [ 4 ~):
-# Home and End in the name field, the keypad in application mode, a letter
-# with a combining accent, and keys
-# the game has no use for (PuTTY's F1, Alt+9, Ctrl+Up, a mouse report, a
-# focus report, F12) that must do nothing at all.
+# the keypad held numeric while the game runs, Home and End in the name
+# field, the keypad's application codes from a terminal that sends them
+# anyway, a letter with a combining accent, and keys the game has no use
+# for (PuTTY's F1, Alt+9, Ctrl+Up, a mouse report, a focus report, F12) that
+# must do nothing at all.
 source "$(dirname "$0")/lib.sh"
 
 bytes() { e2e_send -H "$@"; }
 ESC=1b
 
+keypad_modes() { e2e_pane 'keypad #{keypad_flag}, cursor keys #{keypad_cursor_flag}'; }
+
 e2e_start_shell
+# A program before left the keypad in application mode; the game puts it
+# into numeric mode (and the cursor keys into application mode, as its
+# description's smkx asks), and gives both back in their normal modes.
+e2e_send_line "printf '\\033='"
+e2e_poll 5 "the pane's keypad did not go into application mode" \
+    eval '[[ $(e2e_pane "#{keypad_flag}") == 1 ]]'
 e2e_run_game
 e2e_wait_for "Kies een mogelijkheid"
+[[ $(keypad_modes) == "keypad 0, cursor keys 1" ]] || e2e_fail "while the game runs: $(keypad_modes)"
 # F1 as PuTTY sends it, Alt+9, Ctrl+Up, an SGR mouse click, focus in, F12.
 bytes $ESC 5b 31 31 7e
 bytes $ESC 39
@@ -55,4 +65,5 @@ e2e_send Escape
 e2e_wait_for "Kies een mogelijkheid"
 e2e_send 9
 e2e_expect_restored 0
+[[ $(keypad_modes) == "keypad 0, cursor keys 0" ]] || e2e_fail "after the game: $(keypad_modes)"
 echo "ok"
