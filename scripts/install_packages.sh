@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data
-          xvfb xdotool desktop-file-utils appstream dpkg-dev lintian "$@")
+          xvfb xdotool x11-utils desktop-file-utils appstream dpkg-dev lintian "$@")
 # The web page: its compiler, and the browsers and node that test it. A node
 # from elsewhere brings its own npm; Debian's npm comes with Debian's node.
 packages+=(emscripten chromium firefox-esr)

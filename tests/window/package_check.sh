@@ -17,9 +17,9 @@ for library in libsdl2 libtinfo6 libc6; do
 done
 contents=$(dpkg-deb -c "$deb")
 grep -q ' ./usr/games/molvelderskampioentje$' <<< "$contents" || { echo "FAIL: no /usr/games binary"; exit 1; }
-grep -q ' ./usr/share/applications/molvelderskampioentje.desktop$' <<< "$contents" || { echo "FAIL: no desktop entry"; exit 1; }
+grep -q ' ./usr/share/applications/nl.molvelder.molvelderskampioentje.desktop$' <<< "$contents" || { echo "FAIL: no desktop entry"; exit 1; }
 dpkg-deb -x "$deb" "$out/root"
-grep -qx 'Exec=/usr/games/molvelderskampioentje --window' "$out/root/usr/share/applications/molvelderskampioentje.desktop" ||
+grep -qx 'Exec=/usr/games/molvelderskampioentje --window' "$out/root/usr/share/applications/nl.molvelder.molvelderskampioentje.desktop" ||
     { echo "FAIL: the packaged entry does not start /usr/games/molvelderskampioentje"; exit 1; }
 lintian --allow-root "$deb" > "$out/lintian.log" 2>&1 || true
 if grep -q '^E:' "$out/lintian.log"; then
