@@ -3,7 +3,7 @@
 # first when the tools that find the package's dependencies are missing:
 # cpack would then quietly write a package with no Depends line.
 foreach(tool dpkg-shlibdeps file)
-  find_program(MK_TOOL_${tool} ${tool})
+  find_program(MK_TOOL_${tool} ${tool} PATHS ENV PATH NO_DEFAULT_PATH)
   if(NOT MK_TOOL_${tool})
     message(FATAL_ERROR "cpack -G DEB needs ${tool} to find the package's dependencies: install dpkg-dev and file")
   endif()
