@@ -59,6 +59,12 @@ copy_source "$first"
 copy_source "$second"
 rm -rf "$first.debs" "$second.debs"
 
+echo "== the source package (3.0 (quilt): the upstream tarball is the source without debian/)"
+src=$out/source
+copy_source "$src/$package-$upstream"
+tar --exclude="$package-$upstream/debian" -C "$src" -cJf "$src/${package}_$upstream.orig.tar.xz" "$package-$upstream"
+(cd "$src" && dpkg-source -b "$package-$upstream" > source.log 2>&1) || { cat "$src/source.log"; exit 1; }
+
 echo "== the package, with the test suite"
 build "$first" TZ=UTC LC_ALL=C.UTF-8
 echo "== the package again, elsewhere, later, without the tests"
@@ -91,7 +97,7 @@ echo "== lintian --pedantic"
 as_root=()
 [[ $(id -u) == 0 ]] && as_root=(--allow-root)
 lintian "${as_root[@]}" --pedantic --display-info --fail-on error,warning,info,pedantic \
-    "$debs/${package}_${version}_${arch}.changes"
+    "$src/${package}_${version}.dsc" "$debs/${package}_${version}_${arch}.changes"
 echo "lintian: clean"
 
 root=$out/root
