@@ -105,7 +105,12 @@ rm -rf "$root"
 dpkg-deb -x "$main" "$root"
 
 echo "== hardening-check"
-hardening-check "$root/usr/games/$package"
+# Everything dpkg-buildflags hardens on Debian 12: PIE, stack protector,
+# fortify, relro, bindnow. Its control-flow protection ("branch") came
+# after Debian 12, and -fcf-protection by hand does not mark the program
+# (the linked system objects carry no IBT/SHSTK property), so that one
+# line of the report is not required.
+hardening-check --nocfprotection "$root/usr/games/$package"
 
 echo "== desktop files"
 desktop-file-validate "$root/usr/share/applications/nl.molvelder.$package.desktop"
