@@ -23,6 +23,7 @@
 #include "sound/tone_player.hpp"
 #include "vga/blink_clock.hpp"
 #include "window/surface_presenter.hpp"
+#include "window/window_icon.hpp"
 #include "window/window_keys.hpp"
 
 namespace mk {
@@ -82,6 +83,16 @@ private:
 }  // namespace window
 
 namespace {
+
+// Gives the window manager the program's icon (_NET_WM_ICON on X11).
+void setIcon(SDL_Window* window) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(window::kIconRgba.data()), window::kIconSize, window::kIconSize, 32,
+        window::kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;  // the window works without one
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 bool showsNothing(const char* driver) {
     return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
@@ -189,6 +200,7 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
         throw WindowUnavailable("kan geen venster openen: " + why);
     }
     SDL_SetWindowMinimumSize(window_, vga::kScreenWidth, vga::kScreenHeight);
+    setIcon(window_);
 
     // Only keys, text, the buttons and touches, the window's own events and
     // the wake-up matter; motion, the wheel and the rest are not queued.

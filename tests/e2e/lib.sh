@@ -1,8 +1,12 @@
 # Helpers for the end-to-end tests: the real binary in a pane of a private
 # tmux server (its own socket, no configuration file, no status line), with a
 # fixed terminal type and an 80 x 25 window. Source it; $1 of the test is the
-# binary.
+# binary. Sourced where tmux is missing, it ends the test with status 77
+# (skipped).
 set -euo pipefail
+
+# Without tmux there is no terminal to play in: the test is skipped.
+command -v tmux > /dev/null || { echo "SKIP: no tmux"; exit 77; }
 
 E2E_BINARY=${1:?usage: $0 path/to/molvelderskampioentje}
 E2E_BINARY=$(cd "$(dirname "$E2E_BINARY")" && pwd)/$(basename "$E2E_BINARY")

@@ -10,7 +10,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" > /dev/null
 
-entry=$prefix/share/applications/molvelderskampioentje.desktop
+entry=$prefix/share/applications/nl.molvelder.molvelderskampioentje.desktop
 [[ -f $entry ]] || { echo "FAIL: no desktop entry"; exit 1; }
 desktop-file-validate "$entry" || { echo "FAIL: desktop-file-validate"; exit 1; }
 grep -qx "Exec=$prefix/games/molvelderskampioentje --window" "$entry" ||
@@ -23,6 +23,6 @@ png=$prefix/share/icons/hicolor/48x48/apps/molvelderskampioentje.png
 [[ $(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n') == 0000003000000030 ]] || { echo "FAIL: the PNG icon is not 48 x 48"; exit 1; }
 metainfo=$prefix/share/metainfo/nl.molvelder.molvelderskampioentje.metainfo.xml
 appstreamcli validate --no-net --pedantic "$metainfo" || { echo "FAIL: appstreamcli validate"; exit 1; }
-grep -q '<launchable type="desktop-id">molvelderskampioentje.desktop</launchable>' "$metainfo" ||
+grep -q '<launchable type="desktop-id">nl.molvelder.molvelderskampioentje.desktop</launchable>' "$metainfo" ||
     { echo "FAIL: the metainfo does not launch the desktop entry"; exit 1; }
 echo ok

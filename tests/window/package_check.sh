@@ -17,9 +17,9 @@ for library in libsdl2 libtinfo6 libc6; do
 done
 contents=$(dpkg-deb -c "$deb")
 grep -q ' ./usr/games/molvelderskampioentje$' <<< "$contents" || { echo "FAIL: no /usr/games binary"; exit 1; }
-grep -q ' ./usr/share/applications/molvelderskampioentje.desktop$' <<< "$contents" || { echo "FAIL: no desktop entry"; exit 1; }
+grep -q ' ./usr/share/applications/nl.molvelder.molvelderskampioentje.desktop$' <<< "$contents" || { echo "FAIL: no desktop entry"; exit 1; }
 dpkg-deb -x "$deb" "$out/root"
-grep -qx 'Exec=/usr/games/molvelderskampioentje --window' "$out/root/usr/share/applications/molvelderskampioentje.desktop" ||
+grep -qx 'Exec=/usr/games/molvelderskampioentje --window' "$out/root/usr/share/applications/nl.molvelder.molvelderskampioentje.desktop" ||
     { echo "FAIL: the packaged entry does not start /usr/games/molvelderskampioentje"; exit 1; }
 lintian --allow-root "$deb" > "$out/lintian.log" 2>&1 || true
 if grep -q '^E:' "$out/lintian.log"; then
@@ -28,4 +28,26 @@ if grep -q '^E:' "$out/lintian.log"; then
     exit 1
 fi
 cat "$out/lintian.log"
+# A description line that starts with two spaces shows as verbatim text.
+! dpkg-deb -f "$deb" Description | grep -q '^  ' || { echo "FAIL: a verbatim line in the description"; exit 1; }
+[[ $(dpkg-deb -f "$deb" Suggests) == ncurses-term ]] || { echo "FAIL: Suggests is not ncurses-term"; exit 1; }
+
+# Without dpkg-shlibdeps, or without file, cpack stops instead of making a
+# package with no Depends: the same tools on PATH, less that one.
+for tool in dpkg-shlibdeps file; do
+    rm -rf "$out/bin" "$out/without"
+    mkdir "$out/bin" "$out/without"
+    for dir in ${PATH//:/ }; do
+        for program in "$dir"/*; do
+            name=${program##*/}
+            [[ $name != "$tool" && -x $program && ! -e $out/bin/$name ]] && ln -s "$program" "$out/bin/$name"
+        done
+    done
+    if PATH=$out/bin cpack -G DEB --config "$1/CPackConfig.cmake" -B "$out/without" > "$out/without.log" 2>&1; then
+        echo "FAIL: cpack made a package without $tool"
+        exit 1
+    fi
+    grep -q "needs $tool" "$out/without.log" || { echo "FAIL: cpack did not say it needs $tool:"; cat "$out/without.log"; exit 1; }
+    ! ls "$out/without"/*.deb > /dev/null 2>&1 || { echo "FAIL: a package was left without $tool"; exit 1; }
+done
 echo ok
