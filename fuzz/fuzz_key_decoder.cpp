@@ -40,7 +40,11 @@ void checkShape(const mk::Key& k, bool unmappedAllowed) {
         if (k[0] != '\0') __builtin_trap();
         const bool known = (scan >= 59 && scan <= 68) || scan == 71 || scan == 72 || scan == 73 ||
                            scan == 75 || scan == 77 || scan == 79 || scan == 80 || scan == 81 ||
-                           scan == 82 || scan == 83 || (unmappedAllowed && k == mk::kUnmappedCharacter);
+                           scan == 82 || scan == 83 ||
+                           // Alt with a letter, a digit, - or =
+                           (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) ||
+                           (scan >= 44 && scan <= 50) || (scan >= 120 && scan <= 131) ||
+                           (unmappedAllowed && k == mk::kUnmappedCharacter);
         if (!known) __builtin_trap();
     }
     if (k.size() == 1 && k[0] == '\0') __builtin_trap();
