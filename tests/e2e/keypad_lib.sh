@@ -38,6 +38,9 @@ K_PID=
 K_WINDOW=
 k_cleanup() {
     [[ -n $K_PID ]] && kill "$K_PID" 2>/dev/null || true
+    # `script` outlives its emulator and keeps the game's terminal open:
+    # ended, it hangs the terminal up, which ends the game.
+    pkill -TERM -f -- "$E2E_DIR/out.log" 2>/dev/null || true
     [[ -n $K_XVFB ]] && kill "$K_XVFB" 2>/dev/null || true
     e2e_cleanup
 }

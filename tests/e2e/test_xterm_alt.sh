@@ -15,6 +15,9 @@ dir=$(mktemp -d)
 xvfb= term=
 cleanup() {
     [[ -n $term ]] && kill "$term" 2> /dev/null
+    # `script` outlives its xterm and keeps the game's terminal open: ended,
+    # it hangs the terminal up, which ends the game.
+    pkill -TERM -f -- "$dir/out" 2> /dev/null
     [[ -n $xvfb ]] && kill "$xvfb" 2> /dev/null
     wait 2> /dev/null
     rm -rf "$dir"
