@@ -35,7 +35,9 @@ namespace window {
 // the game's thread, which acts on it when it wakes.
 class SignalWatcher {
 public:
-    SignalWatcher(int wakeFd, Uint32 eventType) : wakeFd_(wakeFd), eventType_(eventType) {
+    // `toneFd` (or -1) is the tone player's: it wakes the wait too.
+    SignalWatcher(int wakeFd, int toneFd, Uint32 eventType)
+        : wakeFd_(wakeFd), toneFd_(toneFd), eventType_(eventType) {
         if (pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) throw WindowUnavailable("geen pijp voor signalen");
         // The thread starts with the outside signals blocked, so their
         // handlers run on the game's thread.
@@ -59,13 +61,20 @@ public:
 private:
     void run() {
         for (;;) {
-            struct pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0) continue;
+            struct pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {stop_[0], POLLIN, 0}, {toneFd_, POLLIN, 0}};
+            if (poll(fds, 3, -1) < 0) continue;
             if (fds[1].revents) return;
-            if (fds[0].revents & POLLIN) {
+            bool woken = false;
+            // Both pipes are emptied here: the game's thread acts on the
+            // flags behind them (service(), the tone player's tend()).
+            for (int i : {0, 2}) {
+                if (!(fds[i].revents & POLLIN)) continue;
                 char buffer[64];
-                while (read(wakeFd_, buffer, sizeof buffer) > 0) {
+                while (read(fds[i].fd, buffer, sizeof buffer) > 0) {
                 }
+                woken = true;
+            }
+            if (woken) {
                 SDL_Event event{};
                 event.type = eventType_;
                 SDL_PushEvent(&event);
@@ -74,6 +83,7 @@ private:
     }
 
     int wakeFd_;
+    int toneFd_;
     Uint32 eventType_;
     int stop_[2] = {-1, -1};
     std::thread thread_;
@@ -200,6 +210,9 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     SDL_StartTextInput();
 
     presenter_ = std::make_unique<window::SurfacePresenter>();
+    // The tone player sets up SDL's audio here, on the game's thread; its
+    // own thread only opens and closes the device.
+    tones_ = makeTonePlayer();
     // On X11 the wait watches the display's connection and the signal pipe
     // at once. Elsewhere SDL's own wait is used, and a thread turns a
     // signal into an event that wakes it.
@@ -211,20 +224,17 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     } else {
         const Uint32 wakeEvent = SDL_RegisterEvents(1);
         watcher_ = std::make_unique<window::SignalWatcher>(
-            signals_->wakeFd(),
+            signals_->wakeFd(), tones_->wakeFd(),
             wakeEvent == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wakeEvent);
     }
-    // Sound initialises SDL's audio on the player's own thread; video is
-    // already up, so SDL stays initialised while sound comes and goes.
-    tones_ = makeTonePlayer();
 }
 
 WindowConsole::~WindowConsole() { close(); }
 
 void WindowConsole::close() {
+    watcher_.reset();  // it watches the tone player's descriptor
     if (tones_) tones_->stop();
     tones_.reset();
-    watcher_.reset();
     presenter_.reset();
     surface_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -418,8 +428,12 @@ void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline)
         // queued does the wait begin.
         SDL_PumpEvents();
         if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-            struct pollfd fds[2] = {{displayFd_, POLLIN, 0}, {signals_->wakeFd(), POLLIN, 0}};
-            if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) signals_->clearWake();
+            struct pollfd fds[3] = {
+                {displayFd_, POLLIN, 0}, {signals_->wakeFd(), POLLIN, 0}, {tones_->wakeFd(), POLLIN, 0}};
+            if (poll(fds, 3, timeout) > 0) {
+                if (fds[1].revents & POLLIN) signals_->clearWake();
+                if (fds[2].revents & POLLIN) tones_->tend();
+            }
             SDL_PumpEvents();
         }
         handlePending(false);
@@ -429,6 +443,7 @@ void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline)
     const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
     if (got) handle(event);
     handlePending(false);  // the wait has pumped
+    tones_->tend();        // the watcher has emptied its pipe
 }
 
 Key WindowConsole::readKey() {
