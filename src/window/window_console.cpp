@@ -144,7 +144,59 @@ void stopPointerMotion(SDL_Window* window) {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// When the X server's connection breaks, Xlib calls the IO error handler,
+// whose default prints an English line, and then the display's exit
+// handler, whose default ends the process without any clean-up. Here the
+// first says nothing and the second only notes the loss, so Xlib returns
+// to the program (libX11 1.7 and later), whose next wait or drawing ends
+// it in order. SDL's own Xlib calls on the lost display then do nothing.
+int quietIOError(Display*) { return 0; }
+void noteDisplayLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+XIOErrorHandler gSavedIOErrorHandler = nullptr;
+
+// Takes over what Xlib does when the connection of `window` breaks.
+void watchForDisplayLoss(SDL_Window* window, bool* lost, std::string* name) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    gSavedIOErrorHandler = XSetIOErrorHandler(&quietIOError);
+    XSetIOErrorExitHandler(info.info.x11.display, &noteDisplayLost, lost);
+    if (const char* shown = DisplayString(info.info.x11.display)) *name = shown;
+}
+
+void restoreIOErrorHandler() {
+    if (gSavedIOErrorHandler) XSetIOErrorHandler(gSavedIOErrorHandler);
+    gSavedIOErrorHandler = nullptr;
+}
+#else
+void watchForDisplayLoss(SDL_Window*, bool*, std::string*) {}
+void restoreIOErrorHandler() {}
+#endif
+
 }  // namespace
+
+namespace window {
+
+// A write to a broken connection reports an error (EPIPE, which Xlib
+// handles as above) instead of ending the process with SIGPIPE.
+class BrokenPipeIgnored {
+public:
+    BrokenPipeIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &saved_);
+    }
+    ~BrokenPipeIgnored() { sigaction(SIGPIPE, &saved_, nullptr); }
+    BrokenPipeIgnored(const BrokenPipeIgnored&) = delete;
+    BrokenPipeIgnored& operator=(const BrokenPipeIgnored&) = delete;
+
+private:
+    struct sigaction saved_ {};
+};
+
+}  // namespace window
 
 WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     : WaitingConsole(monochrome), origin_(Clock::now()) {
@@ -173,6 +225,7 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // to the front.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
+    brokenPipe_ = std::make_unique<window::BrokenPipeIgnored>();
     {
         // The display libraries SDL tries report on standard error (Wayland
         // without XDG_RUNTIME_DIR, say); the game says in one line itself.
@@ -199,6 +252,7 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
         throw WindowUnavailable("kan geen venster openen: " + why);
     }
     SDL_SetWindowMinimumSize(window_, vga::kScreenWidth, vga::kScreenHeight);
+    watchForDisplayLoss(window_, &displayLost_, &displayName_);
 
     // Only keys, text, the buttons and touches, the window's own events and
     // the wake-up matter; motion, the wheel and the rest are not queued.
@@ -237,14 +291,20 @@ void WindowConsole::close() {
     tones_.reset();
     presenter_.reset();
     surface_ = nullptr;
-    if (window_) SDL_DestroyWindow(window_);
+    // SDL's video on a lost display is left as it is, the program ending:
+    // Xlib on a broken connection waits for ever for the events of a
+    // window's end, and closing SDL's video would ask the server on SDL's
+    // second connection, which Xlib answers by ending the process.
+    if (window_ && !displayLost_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (videoInitialised_) {
+    if (videoInitialised_ && !displayLost_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         SDL_TLSCleanup();
-        videoInitialised_ = false;
+        restoreIOErrorHandler();
     }
+    videoInitialised_ = false;
+    brokenPipe_.reset();
     signals_.reset();
 }
 
@@ -270,6 +330,9 @@ void WindowConsole::queueTone(double hz, double ticks) {
 void WindowConsole::service() {
     if (!signals_) return;
     if (const int sig = signals_->stopSignal()) throw ProgramTerminated{128 + sig};
+    if (displayLost_)
+        throw DisplayLost("de verbinding met het beeldscherm" + (displayName_.empty() ? "" : " " + displayName_) +
+                          " is verbroken");
     if (closeRequested_) throw ProgramTerminated{0};
     if (signals_->takeSuspendRequest()) signals_->suspendProcess();
     signals_->takeResized();
@@ -285,7 +348,7 @@ SDL_Surface* WindowConsole::currentSurface() {
 }
 
 void WindowConsole::present() {
-    if (!currentSurface()) return;
+    if (displayLost_ || !currentSurface()) return;
     const auto t = sinceStart();
     vga::ScreenState state;
     state.width = width();
@@ -424,6 +487,7 @@ void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline)
                       : 0;
     }
     if (displayFd_ >= 0) {
+        if (displayLost_) return;
         // Whatever the display has sent is read first; only with nothing
         // queued does the wait begin.
         SDL_PumpEvents();
@@ -433,7 +497,11 @@ void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline)
             if (poll(fds, 3, timeout) > 0) {
                 if (fds[1].revents & POLLIN) signals_->clearWake();
                 if (fds[2].revents & POLLIN) tones_->tend();
+                // The server has closed the connection: Xlib is not asked
+                // to read it.
+                if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) displayLost_ = true;
             }
+            if (displayLost_) return;
             SDL_PumpEvents();
         }
         handlePending(false);

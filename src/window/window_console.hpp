@@ -40,9 +40,17 @@ struct WindowUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The display went away under the window (the X server ended): the
+// message says so in one Dutch line. Thrown by the window's waits and
+// drawing, it ends the program past its clean-up, as a failure to start does.
+struct DisplayLost : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 namespace window {
 class SurfacePresenter;
 class SignalWatcher;
+class BrokenPipeIgnored;
 }  // namespace window
 
 class WindowConsole : public WaitingConsole {
@@ -72,7 +80,8 @@ private:
     // Wakes also for a blink, the cursor's blink, an event of the window or
     // a signal; handles the events.
     void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
-    // Acts on signals and on a closed window: throws ProgramTerminated.
+    // Acts on signals and on a closed window: throws ProgramTerminated;
+    // on a lost display: throws DisplayLost.
     void service();
     // Shows what changed in the display memory.
     void present();
@@ -94,7 +103,10 @@ private:
     bool videoInitialised_ = false;
     std::unique_ptr<window::SurfacePresenter> presenter_;
     int displayFd_ = -1;  // the X server's connection, when the window is on X11
+    std::string displayName_;
+    bool displayLost_ = false;  // the X server's connection has gone
     std::unique_ptr<window::SignalWatcher> watcher_;
+    std::unique_ptr<window::BrokenPipeIgnored> brokenPipe_;
     std::unique_ptr<TonePlayer> tones_;
     TypeAhead typeAhead_;
     ClickTracker mouseClicks_;
