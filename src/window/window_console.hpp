@@ -9,7 +9,8 @@
 // tick a pause ends on, a blink phase of a blinking cell, the cursor's blink
 // when it shows. At a menu with nothing blinking the program does not wake
 // at all. Closing the window ends the program as quitting from the main menu
-// does (status 0); Ctrl+C, SIGTERM and SIGHUP end it as on the terminal.
+// does (status 0); Ctrl+C, SIGTERM and SIGHUP end it as on the terminal; the
+// X server going away ends it through DisplayLost (one line, status 1).
 #pragma once
 
 #include <chrono>
