@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -457,6 +458,77 @@ TEST(SdlTonePlayer, StopSilencesAndALaterToneSoundsAgain) {
     // Stopping closed the device, so the file holds what played until then.
     EXPECT_LT(readSamples(disk.file).size(), samplesFor(18, 48000));
 
+    player->play(800, 2);
+    waitForSoundToEnd(disk.file);
+    player.reset();
+    auto s = readSamples(disk.file);
+    auto first = firstSounding(s);
+    auto last = lastSounding(s);
+    ASSERT_TRUE(first && last);
+    EXPECT_NEAR(double(*last - *first + 1), samplesFor(2, 48000), 3.0);
+    EXPECT_NEAR(period(s, *first + 200, *last - 200), 60.0, 0.3);
+}
+
+// Waits (10 s at most) for the player to ask for its tend().
+bool askedToTend(TonePlayer& player) {
+    struct pollfd fd = {player.wakeFd(), POLLIN, 0};
+    return ::poll(&fd, 1, 10000) == 1 && (fd.revents & POLLIN);
+}
+
+// How many threads there are that were not in `before`, once that number
+// has settled at `expected` (a joined thread may linger a moment in /proc).
+std::size_t newThreadsSettlingAt(const std::set<std::string>& before, std::size_t expected) {
+    auto count = [&] {
+        std::size_t n = 0;
+        for (const auto& tid : threadIds()) n += before.count(tid) == 0;
+        return n;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (count() != expected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return count();
+}
+
+// A second after the last tone the device closes and the player asks the
+// thread that made it to end SDL's audio. With ALSA (here its null device)
+// that ends the hot-plug thread, which wakes ten times a second: after
+// tend() only the player's own thread is left. The next tone starts it all
+// again, and the same silence ends it again.
+TEST(SdlTonePlayer, SilenceEndsSdlsAudioOnTendAndTheNextToneStartsItAgain) {
+    std::thread([] {}).join();  // a sanitizer's helper thread, if any, now
+    const std::filesystem::path home = CapturedStderr::tempPath("alsa_home");
+    std::filesystem::create_directories(home);
+    std::ofstream(home / ".asoundrc") << "pcm.!default { type null }\n";
+    ScopedEnv homeDir("HOME", home.string());
+    ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const auto before = threadIds();
+    CapturedStderr err;
+    {
+        auto player = makeTonePlayer();
+        ASSERT_GE(player->wakeFd(), 0);
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            player->play(440, 1);
+            ASSERT_TRUE(askedToTend(*player));
+            // The device is closed: the keeper and ALSA's hot-plug thread.
+            EXPECT_EQ(newThreadsSettlingAt(before, 2), 2u);
+            player->tend();
+            EXPECT_EQ(newThreadsSettlingAt(before, 1), 1u);
+        }
+    }
+    EXPECT_EQ(newThreadsSettlingAt(before, 0), 0u);
+    EXPECT_EQ(err.text(), "");
+    std::filesystem::remove_all(home);
+}
+
+// After SDL's audio has ended, a tone plays as the first one did.
+TEST(SdlTonePlayer, AToneAfterTheAudioEndedSounds) {
+    DiskDevice disk;
+    auto player = makeTonePlayer();
+    player->play(400, 2);
+    ASSERT_TRUE(askedToTend(*player));
+    player->tend();
+    std::filesystem::remove(disk.file);  // the device writes a new one
     player->play(800, 2);
     waitForSoundToEnd(disk.file);
     player.reset();

@@ -28,20 +28,8 @@ namespace {
 constexpr int kSampleRate = 48000;
 constexpr Uint16 kBufferSamples = 512;  // about 11 ms
 
-// ALSA also reports later trouble (an underrun, a device scan on SDL's
-// hot-plug thread) on standard error. When SDL has loaded ALSA, give it an
-// error handler that drops the report.
+// ALSA's error handler for the player's lifetime: the report is dropped.
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void silenceAlsa() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
-    if (!alsa) return;
-    auto setHandler =
-        reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
-    if (setHandler) setHandler(&ignoreAlsaError);
-    ::dlclose(alsa);
-}
 
 // Blocks the signals that come from outside (Ctrl+C, a resize, a hang-up,
 // ...) in the calling thread while it lives, so that the threads SDL starts
@@ -68,16 +56,30 @@ private:
 
 void ignoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
-// All of SDL's audio calls happen on one thread of the player's own, the
-// keeper: it opens the device when there is something to play and closes it
-// (and SDL's audio altogether, whose ALSA back-end otherwise wakes ten times
-// a second to watch for devices) once the queue has been silent for
-// kIdleBeforeClosing. The game's thread only queues tones, so a device that
-// is slow to open never holds the game up; queued tones wait for it.
+// SDL's hints, its log function and the start and end of its audio
+// subsystem are the business of the thread that makes the player (the
+// program's own, which also runs the window's video): SDL reads its hints
+// on that thread without a lock. The player's own thread, the keeper, only
+// opens and closes the device: it opens it when there is something to play,
+// so a device that is slow to open never holds the game up (queued tones
+// wait for it), and closes it once the queue has been silent for
+// kIdleBeforeClosing. Then it asks the program's thread, through wakeFd(),
+// to end SDL's audio altogether, whose ALSA back-end otherwise keeps a
+// thread that wakes ten times a second to watch for devices; the next tone
+// starts it again.
 class SdlTonePlayer final : public TonePlayer {
 public:
     SdlTonePlayer() {
-        OutsideSignalsBlocked blocked;  // inherited by the keeper and SDL's threads
+        if (pipe2(nudge_, O_CLOEXEC | O_NONBLOCK) != 0) nudge_[0] = nudge_[1] = -1;
+        SDL_LogGetOutputFunction(&savedLog_, &savedLogData_);
+        SDL_LogSetOutputFunction(&ignoreSdlLog, nullptr);
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Molvelderskampioentje");
+        silenceAlsa();
+        audioUp_ = startAudio();
+        unavailable_ = !audioUp_;
+        firstOpenDone_ = unavailable_;  // without audio there is nothing to open
+        OutsideSignalsBlocked blocked;  // inherited by the keeper and SDL's audio thread
         keeper_ = std::thread([this] { keep(); });
     }
     ~SdlTonePlayer() override {
@@ -87,6 +89,11 @@ public:
         }
         wake_.notify_all();
         keeper_.join();
+        if (audioUp_) stopAudio();
+        SDL_LogSetOutputFunction(savedLog_, savedLogData_);
+        if (alsa_) ::dlclose(alsa_);
+        for (int fd : nudge_)
+            if (fd >= 0) ::close(fd);
     }
 
     bool tryPlay(double hz, double ticks) override {
@@ -94,6 +101,15 @@ public:
         // The first tone waits for the first opening, which tells whether
         // there is a device at all.
         decided_.wait(lock, [this] { return firstOpenDone_; });
+        if (!unavailable_ && !audioUp_) {
+            // Ended after a silence: started again here, on the program's
+            // thread. The keeper is idle meanwhile (audioUp_ is false).
+            lock.unlock();
+            const bool up = startAudio();
+            lock.lock();
+            audioUp_ = up;
+            if (!up) unavailable_ = true;
+        }
         if (unavailable_) {
             const double now = secondsNow();
             if (schedule_.full(now)) return false;
@@ -127,40 +143,105 @@ public:
         synth_.clear();
         schedule_.clear();
         // A device still running is closed now, and stays so until the next
-        // tone.
+        // tone; SDL's audio ends at the next tend().
         closeAsked_ = true;
         lock.unlock();
         wake_.notify_all();
         lock.lock();
-        stopped_.wait(lock, [this] { return !deviceOpen_; });
+        stopped_.wait(lock, [this] { return device_ == 0 && !busy_; });
         closeAsked_ = false;
     }
 
-private:
-    void keep() {
-        // The device is opened at once, while the game draws its first
-        // screen: finding out that there is no sound card can take SDL a
-        // tenth of a second.
-        const bool opened = open();
+    int wakeFd() const override { return nudge_[0]; }
+
+    void tend() override {
+        char buffer[16];
+        while (nudge_[0] >= 0 && ::read(nudge_[0], buffer, sizeof buffer) > 0) {
+        }
         std::unique_lock lock(mutex_);
-        deviceOpen_ = opened;
-        unavailable_ = !opened;
-        firstOpenDone_ = true;
-        decided_.notify_all();
+        // Nothing to play and the keeper idle with the device closed: SDL's
+        // audio may end. The keeper does not start anything meanwhile, as
+        // it opens only while audioUp_ holds.
+        if (!audioUp_ || !firstOpenDone_ || device_ != 0 || busy_ || (!unavailable_ && synth_.queued() > 0))
+            return;
+        audioUp_ = false;
+        lock.unlock();
+        stopAudio();
+    }
+
+private:
+    // On the program's thread.
+    bool startAudio() {
+        HiddenStandardError quiet;
+        // ALSA's hot-plug thread starts here; it takes the block too.
+        OutsideSignalsBlocked blocked;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SDL_TLSCleanup();
+            return false;
+        }
+        return true;
+    }
+
+    // On the program's thread, the keeper idle.
+    void stopAudio() {
+        HiddenStandardError quiet;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+            SDL_TLSCleanup();  // SDL keeps per-thread data that it frees only on request
+        }
+    }
+
+    // ALSA also reports later trouble (an underrun, a device scan on SDL's
+    // hot-plug thread) on standard error. The library is held loaded for as
+    // long as the player lives, with an error handler that drops the
+    // report, set before any thread can use it.
+    void silenceAlsa() {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        alsa_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa_) return;
+        auto setHandler =
+            reinterpret_cast<int (*)(Handler)>(::dlsym(alsa_, "snd_lib_error_set_handler"));
+        if (setHandler) setHandler(&ignoreAlsaError);
+    }
+
+    // Tells the program's thread that there is work for tend().
+    void nudgeOwner() {
+        const char byte = 1;
+        if (nudge_[1] >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(nudge_[1], &byte, 1);  // full: already nudged
+        }
+    }
+
+    void keep() {
+        std::unique_lock lock(mutex_);
         while (!shutdown_) {
-            if (!deviceOpen_) {
-                wake_.wait(lock, [this] { return shutdown_ || synth_.queued() > 0; });
-                if (shutdown_) break;
+            if (device_ == 0) {
+                // The device is opened at once, while the game draws its
+                // first screen, and then whenever there is something to play.
+                const bool wanted = audioUp_ && !unavailable_ && (!firstOpenDone_ || synth_.queued() > 0);
+                if (!wanted) {
+                    wake_.wait(lock);
+                    continue;
+                }
+                busy_ = true;
                 lock.unlock();
-                const bool reopened = open();
+                const SDL_AudioDeviceID device = openDevice();
                 lock.lock();
-                deviceOpen_ = reopened;
-                // The device went away meanwhile: what was queued is lost,
-                // and from now on tones pass in silence.
-                if (!reopened) {
+                busy_ = false;
+                device_ = device;
+                // No device, or it went away meanwhile: what was queued is
+                // lost, and from now on tones pass in silence.
+                if (!device) {
                     unavailable_ = true;
                     synth_.clear();
+                    nudgeOwner();
                 }
+                if (!firstOpenDone_) {
+                    firstOpenDone_ = true;
+                    decided_.notify_all();
+                }
+                stopped_.notify_all();
                 continue;
             }
             // Open: close when asked, or once silence has lasted long enough.
@@ -172,35 +253,22 @@ private:
                 });
             if (shutdown_) break;
             if (closeAsked_ || (stayedSilent && synth_.silent())) {
-                lock.unlock();
-                close();
-                lock.lock();
-                deviceOpen_ = false;
-                stopped_.notify_all();
+                closeDevice(lock);
+                nudgeOwner();
             }
         }
-        if (deviceOpen_) {
-            lock.unlock();
-            close();
-            lock.lock();
-            deviceOpen_ = false;
+        if (device_) closeDevice(lock);
+        if (!firstOpenDone_) {
+            firstOpenDone_ = true;
+            decided_.notify_all();
         }
-        stopped_.notify_all();
+        lock.unlock();
+        SDL_TLSCleanup();
     }
 
-    bool open() {
-        SDL_LogGetOutputFunction(&savedLog_, &savedLogData_);
-        SDL_LogSetOutputFunction(&ignoreSdlLog, nullptr);
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Molvelderskampioentje");
-
+    // On the keeper, mutex_ not held.
+    SDL_AudioDeviceID openDevice() {
         HiddenStandardError quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            restoreLog();
-            SDL_TLSCleanup();
-            return false;
-        }
-        silenceAlsa();
         SDL_AudioSpec want{};
         want.freq = kSampleRate;
         want.format = AUDIO_S16SYS;
@@ -210,32 +278,26 @@ private:
         want.userdata = this;
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts to whatever the device takes.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (!device_) {
-            quitSdl();
-            return false;
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device) SDL_PauseAudioDevice(device, 0);
+        return device;
+    }
+
+    // On the keeper, with `lock` held on entry and exit.
+    void closeDevice(std::unique_lock<std::mutex>& lock) {
+        const SDL_AudioDeviceID device = device_;
+        busy_ = true;
+        lock.unlock();
+        {
+            HiddenStandardError quiet;
+            // Joins SDL's audio thread; the callback takes mutex_, so not held here.
+            SDL_CloseAudioDevice(device);
         }
-        SDL_PauseAudioDevice(device_, 0);
-        return true;
-    }
-
-    void close() {
-        if (!device_) return;
-        HiddenStandardError quiet;
-        // Joins SDL's audio thread; the callback takes mutex_, so not held here.
-        SDL_CloseAudioDevice(device_);
+        lock.lock();
+        busy_ = false;
         device_ = 0;
-        quitSdl();
+        stopped_.notify_all();
     }
-
-    void quitSdl() {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-        restoreLog();
-        SDL_TLSCleanup();  // SDL keeps per-thread data that it frees only on request
-    }
-
-    void restoreLog() { SDL_LogSetOutputFunction(savedLog_, savedLogData_); }
 
     double secondsNow() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
@@ -265,13 +327,16 @@ private:
     std::condition_variable stopped_;  // for stop(): the device is closed
     std::condition_variable decided_;  // the first opening is over
     ToneSynth synth_{kSampleRate};
+    bool audioUp_ = false;  // SDL's audio subsystem runs; set by the program's thread only
     bool firstOpenDone_ = false;
-    bool deviceOpen_ = false;
     bool unavailable_ = false;  // no device: stay silent for good
     bool closeAsked_ = false;
     bool shutdown_ = false;
     bool silenceNoted_ = false;
-    SDL_AudioDeviceID device_ = 0;  // the keeper's
+    bool busy_ = false;              // the keeper is opening or closing the device
+    SDL_AudioDeviceID device_ = 0;   // set by the keeper only
+    int nudge_[2] = {-1, -1};        // the keeper's word to the program's thread
+    void* alsa_ = nullptr;
     SDL_LogOutputFunction savedLog_ = nullptr;
     void* savedLogData_ = nullptr;
 

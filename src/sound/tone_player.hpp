@@ -20,12 +20,23 @@ public:
     void play(double hz, double ticks);
     // Silences and empties the queue.
     virtual void stop() = 0;
+
+    // The player's work for the thread that made it (and that alone calls
+    // it): a front end's wait watches wakeFd() (-1: nothing to watch) and,
+    // once it is readable, calls tend(). That never waits for the device;
+    // ending SDL's audio on ALSA may take a tenth of a second.
+    virtual int wakeFd() const { return -1; }
+    virtual void tend() {}
 };
 
 // Plays through SDL2's audio device; without one, tones are consumed at
 // their pace in silence and nothing is reported. The device runs only while
 // there is something to play: a second after the last tone it is closed,
-// and the next tone opens it again, so a quiet game costs nothing.
+// and the next tone opens it again, so a quiet game costs nothing. SDL's
+// hints and its audio subsystem are set up and ended on the thread that
+// makes the player (the one that runs SDL's video too, if any): the
+// subsystem ends at the tend() that follows the closing, and starts again
+// with the next tone.
 std::unique_ptr<TonePlayer> makeTonePlayer();
 
 }  // namespace mk

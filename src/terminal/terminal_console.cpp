@@ -146,9 +146,11 @@ void TerminalConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadlin
     // A signal noted while an update waited for the terminal has had its
     // wake-up taken already.
     if (session_->signals().pending()) timeout = 0;
-    struct pollfd fds[2] = {{session_->signals().wakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    const int n = poll(fds, 2, timeout);
+    struct pollfd fds[3] = {
+        {session_->signals().wakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {tones_->wakeFd(), POLLIN, 0}};
+    const int n = poll(fds, 3, timeout);
     if (n > 0 && (fds[0].revents & POLLIN)) session_->signals().clearWake();
+    if (n > 0 && (fds[2].revents & POLLIN)) tones_->tend();  // SDL's audio to end after a silence
     if (n > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) {
         terminalGone_ = true;
         return;

@@ -36,7 +36,9 @@ namespace window {
 // the game's thread, which acts on it when it wakes.
 class SignalWatcher {
 public:
-    SignalWatcher(int wakeFd, Uint32 eventType) : wakeFd_(wakeFd), eventType_(eventType) {
+    // `toneFd` (or -1) is the tone player's: it wakes the wait too.
+    SignalWatcher(int wakeFd, int toneFd, Uint32 eventType)
+        : wakeFd_(wakeFd), toneFd_(toneFd), eventType_(eventType) {
         if (pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) throw WindowUnavailable("geen pijp voor signalen");
         // The thread starts with the outside signals blocked, so their
         // handlers run on the game's thread.
@@ -60,13 +62,20 @@ public:
 private:
     void run() {
         for (;;) {
-            struct pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0) continue;
+            struct pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {stop_[0], POLLIN, 0}, {toneFd_, POLLIN, 0}};
+            if (poll(fds, 3, -1) < 0) continue;
             if (fds[1].revents) return;
-            if (fds[0].revents & POLLIN) {
+            bool woken = false;
+            // Both pipes are emptied here: the game's thread acts on the
+            // flags behind them (service(), the tone player's tend()).
+            for (int i : {0, 2}) {
+                if (!(fds[i].revents & POLLIN)) continue;
                 char buffer[64];
-                while (read(wakeFd_, buffer, sizeof buffer) > 0) {
+                while (read(fds[i].fd, buffer, sizeof buffer) > 0) {
                 }
+                woken = true;
+            }
+            if (woken) {
                 SDL_Event event{};
                 event.type = eventType_;
                 SDL_PushEvent(&event);
@@ -75,6 +84,7 @@ private:
     }
 
     int wakeFd_;
+    int toneFd_;
     Uint32 eventType_;
     int stop_[2] = {-1, -1};
     std::thread thread_;
@@ -145,7 +155,59 @@ void stopPointerMotion(SDL_Window* window) {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// When the X server's connection breaks, Xlib calls the IO error handler,
+// whose default prints an English line, and then the display's exit
+// handler, whose default ends the process without any clean-up. Here the
+// first says nothing and the second only notes the loss, so Xlib returns
+// to the program (libX11 1.7 and later), whose next wait or drawing ends
+// it in order. SDL's own Xlib calls on the lost display then do nothing.
+int quietIOError(Display*) { return 0; }
+void noteDisplayLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+XIOErrorHandler gSavedIOErrorHandler = nullptr;
+
+// Takes over what Xlib does when the connection of `window` breaks.
+void watchForDisplayLoss(SDL_Window* window, bool* lost, std::string* name) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    gSavedIOErrorHandler = XSetIOErrorHandler(&quietIOError);
+    XSetIOErrorExitHandler(info.info.x11.display, &noteDisplayLost, lost);
+    if (const char* shown = DisplayString(info.info.x11.display)) *name = shown;
+}
+
+void restoreIOErrorHandler() {
+    if (gSavedIOErrorHandler) XSetIOErrorHandler(gSavedIOErrorHandler);
+    gSavedIOErrorHandler = nullptr;
+}
+#else
+void watchForDisplayLoss(SDL_Window*, bool*, std::string*) {}
+void restoreIOErrorHandler() {}
+#endif
+
 }  // namespace
+
+namespace window {
+
+// A write to a broken connection reports an error (EPIPE, which Xlib
+// handles as above) instead of ending the process with SIGPIPE.
+class BrokenPipeIgnored {
+public:
+    BrokenPipeIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &saved_);
+    }
+    ~BrokenPipeIgnored() { sigaction(SIGPIPE, &saved_, nullptr); }
+    BrokenPipeIgnored(const BrokenPipeIgnored&) = delete;
+    BrokenPipeIgnored& operator=(const BrokenPipeIgnored&) = delete;
+
+private:
+    struct sigaction saved_ {};
+};
+
+}  // namespace window
 
 WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     : WaitingConsole(monochrome), origin_(Clock::now()) {
@@ -174,6 +236,7 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // to the front.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
+    brokenPipe_ = std::make_unique<window::BrokenPipeIgnored>();
     {
         // The display libraries SDL tries report on standard error (Wayland
         // without XDG_RUNTIME_DIR, say); the game says in one line itself.
@@ -201,6 +264,7 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     }
     SDL_SetWindowMinimumSize(window_, vga::kScreenWidth, vga::kScreenHeight);
     setIcon(window_);
+    watchForDisplayLoss(window_, &displayLost_, &displayName_);
 
     // Only keys, text, the buttons and touches, the window's own events and
     // the wake-up matter; motion, the wheel and the rest are not queued.
@@ -212,6 +276,9 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     SDL_StartTextInput();
 
     presenter_ = std::make_unique<window::SurfacePresenter>();
+    // The tone player sets up SDL's audio here, on the game's thread; its
+    // own thread only opens and closes the device.
+    tones_ = makeTonePlayer();
     // On X11 the wait watches the display's connection and the signal pipe
     // at once. Elsewhere SDL's own wait is used, and a thread turns a
     // signal into an event that wakes it.
@@ -223,30 +290,33 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     } else {
         const Uint32 wakeEvent = SDL_RegisterEvents(1);
         watcher_ = std::make_unique<window::SignalWatcher>(
-            signals_->wakeFd(),
+            signals_->wakeFd(), tones_->wakeFd(),
             wakeEvent == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wakeEvent);
     }
-    // Sound initialises SDL's audio on the player's own thread; video is
-    // already up, so SDL stays initialised while sound comes and goes.
-    tones_ = makeTonePlayer();
 }
 
 WindowConsole::~WindowConsole() { close(); }
 
 void WindowConsole::close() {
+    watcher_.reset();  // it watches the tone player's descriptor
     if (tones_) tones_->stop();
     tones_.reset();
-    watcher_.reset();
     presenter_.reset();
     surface_ = nullptr;
-    if (window_) SDL_DestroyWindow(window_);
+    // SDL's video on a lost display is left as it is, the program ending:
+    // Xlib on a broken connection waits for ever for the events of a
+    // window's end, and closing SDL's video would ask the server on SDL's
+    // second connection, which Xlib answers by ending the process.
+    if (window_ && !displayLost_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (videoInitialised_) {
+    if (videoInitialised_ && !displayLost_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         SDL_TLSCleanup();
-        videoInitialised_ = false;
+        restoreIOErrorHandler();
     }
+    videoInitialised_ = false;
+    brokenPipe_.reset();
     signals_.reset();
 }
 
@@ -272,6 +342,9 @@ void WindowConsole::queueTone(double hz, double ticks) {
 void WindowConsole::service() {
     if (!signals_) return;
     if (const int sig = signals_->stopSignal()) throw ProgramTerminated{128 + sig};
+    if (displayLost_)
+        throw DisplayLost("de verbinding met het beeldscherm" + (displayName_.empty() ? "" : " " + displayName_) +
+                          " is verbroken");
     if (closeRequested_) throw ProgramTerminated{0};
     if (signals_->takeSuspendRequest()) signals_->suspendProcess();
     signals_->takeResized();
@@ -287,7 +360,7 @@ SDL_Surface* WindowConsole::currentSurface() {
 }
 
 void WindowConsole::present() {
-    if (!currentSurface()) return;
+    if (displayLost_ || !currentSurface()) return;
     const auto t = sinceStart();
     vga::ScreenState state;
     state.width = width();
@@ -426,12 +499,21 @@ void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline)
                       : 0;
     }
     if (displayFd_ >= 0) {
+        if (displayLost_) return;
         // Whatever the display has sent is read first; only with nothing
         // queued does the wait begin.
         SDL_PumpEvents();
         if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-            struct pollfd fds[2] = {{displayFd_, POLLIN, 0}, {signals_->wakeFd(), POLLIN, 0}};
-            if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) signals_->clearWake();
+            struct pollfd fds[3] = {
+                {displayFd_, POLLIN, 0}, {signals_->wakeFd(), POLLIN, 0}, {tones_->wakeFd(), POLLIN, 0}};
+            if (poll(fds, 3, timeout) > 0) {
+                if (fds[1].revents & POLLIN) signals_->clearWake();
+                if (fds[2].revents & POLLIN) tones_->tend();
+                // The server has closed the connection: Xlib is not asked
+                // to read it.
+                if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) displayLost_ = true;
+            }
+            if (displayLost_) return;
             SDL_PumpEvents();
         }
         handlePending(false);
@@ -441,6 +523,7 @@ void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline)
     const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
     if (got) handle(event);
     handlePending(false);  // the wait has pumped
+    tones_->tend();        // the watcher has emptied its pipe
 }
 
 Key WindowConsole::readKey() {

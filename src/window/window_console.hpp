@@ -9,7 +9,8 @@
 // tick a pause ends on, a blink phase of a blinking cell, the cursor's blink
 // when it shows. At a menu with nothing blinking the program does not wake
 // at all. Closing the window ends the program as quitting from the main menu
-// does (status 0); Ctrl+C, SIGTERM and SIGHUP end it as on the terminal.
+// does (status 0); Ctrl+C, SIGTERM and SIGHUP end it as on the terminal; the
+// X server going away ends it through DisplayLost (one line, status 1).
 #pragma once
 
 #include <chrono>
@@ -40,9 +41,17 @@ struct WindowUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The display went away under the window (the X server ended): the
+// message says so in one Dutch line. Thrown by the window's waits and
+// drawing, it ends the program past its clean-up, as a failure to start does.
+struct DisplayLost : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 namespace window {
 class SurfacePresenter;
 class SignalWatcher;
+class BrokenPipeIgnored;
 }  // namespace window
 
 class WindowConsole : public WaitingConsole {
@@ -72,7 +81,8 @@ private:
     // Wakes also for a blink, the cursor's blink, an event of the window or
     // a signal; handles the events.
     void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
-    // Acts on signals and on a closed window: throws ProgramTerminated.
+    // Acts on signals and on a closed window: throws ProgramTerminated;
+    // on a lost display: throws DisplayLost.
     void service();
     // Shows what changed in the display memory.
     void present();
@@ -94,7 +104,10 @@ private:
     bool videoInitialised_ = false;
     std::unique_ptr<window::SurfacePresenter> presenter_;
     int displayFd_ = -1;  // the X server's connection, when the window is on X11
+    std::string displayName_;
+    bool displayLost_ = false;  // the X server's connection has gone
     std::unique_ptr<window::SignalWatcher> watcher_;
+    std::unique_ptr<window::BrokenPipeIgnored> brokenPipe_;
     std::unique_ptr<TonePlayer> tones_;
     TypeAhead typeAhead_;
     ClickTracker mouseClicks_;
