@@ -6,9 +6,10 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data
           xvfb xdotool desktop-file-utils appstream dpkg-dev lintian "$@")
-# The web page: its compiler, and the browsers and node that test it. A node
-# from elsewhere brings its own npm; Debian's npm comes with Debian's node.
-packages+=(emscripten chromium firefox-esr)
+# The web page: its compiler, rsvg-convert for the served copy's icons, and
+# the browsers and node that test it. A node from elsewhere brings its own
+# npm; Debian's npm comes with Debian's node.
+packages+=(emscripten librsvg2-bin chromium firefox-esr)
 # The page with a screen reader (tests/web/orca_test.sh): Orca, the
 # accessibility bus and a private D-Bus session.
 packages+=(orca at-spi2-core dbus-daemon procps)
