@@ -204,12 +204,38 @@ async function served_() {
     fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', '<head>\n<meta name="mk-build" content="2">'));
     const sw = path.join(served, 'sw.js');
     const next = 'molvelderskampioentje-0123456789abcdef';
-    fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(firstCache, next));
-    // The visit is still answered from the old cache; the browser fetches
-    // sw.js beside it, and the new worker takes over when it has kept the
-    // new files.
+    const before = fs.readFileSync(sw, 'utf8');
+    assert(before.includes(firstCache), 'sw.js does not name the cache it made');
+    fs.writeFileSync(sw, before.replace(firstCache, next));
+    // A build comes later than the one it replaces: the server's
+    // Last-Modified (whole seconds) must say so.
+    const later = new Date(Date.now() + 5000);
+    for (const file of [index, sw]) fs.utimesSync(file, later, later);
+    // The visit is still answered from the old cache; the browser looks for
+    // a new sw.js beside it (when it does is its own choice: asked for here),
+    // and the new worker takes over once it has kept the new files.
     await page.reload();
-    await until('the new cache alone', async () => JSON.stringify(Object.keys(await cachesOf(page))) === JSON.stringify([next]), 20);
+    await waitForText(page, 'Kies een mogelijkheid');
+    const workers = () => page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      const state = (w) => w && w.state;
+      return { installing: state(r.installing), waiting: state(r.waiting), active: state(r.active) };
+    });
+    let kept = null;
+    try {
+      await until('the new cache alone', async () => {
+        kept = Object.keys(await cachesOf(page));
+        if (JSON.stringify(kept) === JSON.stringify([next])) return true;
+        // While no new worker is on its way, look again.
+        const now = await workers();
+        if (!now.installing && !now.waiting) {
+          await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+        }
+        return false;
+      }, 20);
+    } catch (e) {
+      throw new Error(`${e.message}; the caches: ${JSON.stringify(kept)}, the workers: ${JSON.stringify(await workers())}`);
+    }
     await page.reload();
     await waitForText(page, 'Kies een mogelijkheid');
     assert(await page.$('meta[name="mk-build"]'), 'the new build\'s page is not shown');
