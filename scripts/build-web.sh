@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the game as one web page, build-web/molvelderskampioentje.html:
 # the WebAssembly embedded, nothing else to fetch, so it plays from disk
-# (file://) as from any static web server. Needs Debian's emscripten
-# (scripts/install_packages.sh installs it). The native build is not touched.
+# (file://) as from any static web server. Then the same page as an app that
+# a phone installs and plays offline, a folder to serve as it is,
+# build-web/site/: the page as index.html with a link to its manifest, the
+# manifest, the icons rendered from the SVG, and a service worker that keeps
+# them. Needs Debian's emscripten and rsvg-convert (librsvg2-bin;
+# scripts/install_packages.sh installs both). The native build is not touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,6 +17,10 @@ out=build-web
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 if ! command -v emcmake > /dev/null; then
     echo "build-web: emscripten is missing; run scripts/install_packages.sh" >&2
+    exit 1
+fi
+if ! command -v rsvg-convert > /dev/null; then
+    echo "build-web: rsvg-convert (librsvg2-bin) is missing; run scripts/install_packages.sh" >&2
     exit 1
 fi
 
@@ -37,3 +45,36 @@ fi
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=MinSizeRel -DMK_WEB_FONT_TABLE="$root/$host/font_table.cpp" > /dev/null
 cmake --build "$out" -j"$(($(nproc) < 8 ? $(nproc) : 8))"
 echo "build-web: $out/molvelderskampioentje.html ($(stat -c %s "$out/molvelderskampioentje.html") bytes)"
+
+# The served folder, made afresh each time (it is small).
+site=$out/site
+rm -rf "$site.new"
+mkdir -p "$site.new"
+sed '0,/<\/head>/s||<link rel="manifest" href="manifest.webmanifest">\n<link rel="apple-touch-icon" href="icon-180.png">\n</head>|' \
+    "$out/molvelderskampioentje.html" > "$site.new/index.html"
+grep -q '<link rel="manifest"' "$site.new/index.html" || { echo "build-web: no </head> in the page" >&2; exit 1; }
+cp src/web/manifest.webmanifest "$site.new/"
+svg=share/icons/hicolor/scalable/apps/molvelderskampioentje.svg
+cp "$svg" "$site.new/icon.svg"
+# The icon as it is, and for a launcher that cuts it to its own shape
+# (maskable) on the icon's green, smaller: the red board (38 of its 48
+# units) inside the middle circle of 80 % that every such shape keeps,
+# which makes the icon 0.8 / sqrt(2) * 48 / 38 = 71.5 % of the side. For
+# iOS, which rounds the corners itself, the icon on that green too.
+for size in 192 512; do
+    rsvg-convert -w $size -h $size "$svg" -o "$site.new/icon-$size.png"
+    inner=$((size * 715 / 1000)) margin=$(((size - size * 715 / 1000) / 2))
+    rsvg-convert --page-width $size --page-height $size --left $margin --top $margin -w $inner -h $inner \
+        -b '#00AA00' "$svg" -o "$site.new/icon-maskable-$size.png"
+done
+rsvg-convert -w 180 -h 180 -b '#00AA00' "$svg" -o "$site.new/icon-180.png"
+# The service worker keeps every file but itself, under a cache named after
+# their content.
+files=(index.html manifest.webmanifest icon.svg icon-180.png icon-192.png icon-512.png
+       icon-maskable-192.png icon-maskable-512.png)
+hash=$(cd "$site.new" && cat "${files[@]}" | sha256sum | cut -c1-16)
+list=$(printf '"./", '; printf '"%s", ' "${files[@]}")
+sed -e "s|@CACHE@|molvelderskampioentje-$hash|" -e "s|@FILES@|[${list%, }]|" src/web/sw.js > "$site.new/sw.js"
+rm -rf "$site"
+mv "$site.new" "$site"
+echo "build-web: $site/ (serve it: python3 -m http.server -d $site)"

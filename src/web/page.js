@@ -435,3 +435,20 @@ window.mkTest = {
   declaration: function () { return mkPage.declaration(); },
   audio: function () { return mkPage.audioReport(); }
 };
+
+// Served as an installable app (build-web/site: the page with its manifest),
+// the page keeps itself for offline play through its service worker, which
+// is registered once, after the load. From disk (file://), or as the single
+// page without a manifest, there is nothing to register.
+(function () {
+  'use strict';
+  if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator) ||
+      !document.querySelector('link[rel="manifest"]')) return;
+  function register() {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('molvelderskampioentje: no offline copy:', e);
+    });
+  }
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register, { once: true });
+})();

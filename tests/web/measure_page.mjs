@@ -17,7 +17,9 @@ import puppeteer from 'puppeteer-core';
 
 const pagePath = process.argv[2];
 const seconds = Number(process.argv[3] || 10);
-const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
+// A file, or the served copy's address (http://...).
+const served = /^https?:/.test(pagePath);
+const pageUrl = served ? pagePath : pathToFileURL(path.resolve(pagePath)).href;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'mk-chromium-'));
@@ -69,7 +71,7 @@ const textShown = (text) => {
 };
 
 try {
-  console.log(`page size: ${fs.statSync(pagePath).size} bytes`);
+  if (!served) console.log(`page size: ${fs.statSync(pagePath).size} bytes`);
   for (const p of await browser.pages()) await p.close();
   const page = await browser.newPage();
   await page.setViewport({ width: 1440, height: 800 });

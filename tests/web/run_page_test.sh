@@ -31,11 +31,15 @@ for browser in ${PAGE_TEST_BROWSERS:-chromium firefox}; do
 done
 ((${#browsers[@]} > 0)) || skip "no browser"
 
+# One install at a time: the page's tests may start together.
+exec {lock}> "$here/.npm-install.lock"
+flock "$lock"
 if [[ ! -d $here/node_modules/puppeteer-core || $here/package-lock.json -nt $here/node_modules ]]; then
     (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
         skip "puppeteer-core could not be installed from npm"
     touch "$here/node_modules"
 fi
+exec {lock}>&-
 
 status=0
 for browser in "${browsers[@]}"; do
