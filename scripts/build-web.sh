@@ -42,6 +42,9 @@ else
     mv "$host/font_table.cpp.new" "$host/font_table.cpp"
 fi
 
+# Flags exported for the native compiler (dpkg-buildflags' hardening, say)
+# mean nothing to emscripten, and -fstack-protector breaks its link.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=MinSizeRel -DMK_WEB_FONT_TABLE="$root/$host/font_table.cpp" > /dev/null
 cmake --build "$out" -j"$(($(nproc) < 8 ? $(nproc) : 8))"
 echo "build-web: $out/molvelderskampioentje.html ($(stat -c %s "$out/molvelderskampioentje.html") bytes)"
