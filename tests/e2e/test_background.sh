@@ -31,6 +31,11 @@ e2e_wait_for "status=148"
 e2e_send_line "clear; bg; stty -g > '$E2E_DIR/modes.bg'"
 e2e_poll 10 "the shell did not record the modes" test -s "$E2E_DIR/modes.bg"
 from=$(output_size)
+# The game stops again by itself; bash tells of it before its next prompt,
+# which may already be out when the game stops on a busy machine.
+e2e_poll 10 "the game continued in the background did not stop again" \
+    bash -c "[[ \$(ps -o stat= -p $pid) == T* ]]"
+e2e_send_line ""
 e2e_wait_for "Stopped"  # the first notice went with the clear
 [[ $(game_state "$pid") == T* ]] || e2e_fail "the game is $(game_state "$pid") in the background, not stopped"
 cmp -s "$E2E_DIR/modes.before" "$E2E_DIR/modes.bg" ||
