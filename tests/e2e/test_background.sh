@@ -65,7 +65,8 @@ e2e_tmux pipe-pane -t e2e "cat >> '$E2E_DIR/out'"
 e2e_send_line "stty -g > '$E2E_DIR/modes.before'; '$E2E_BINARY' & sleep 1; stty -g > '$E2E_DIR/modes.bg'; echo \"mar\"\"ker\""
 e2e_wait_for "marker"
 pid=$(e2e_game_pid)
-[[ $(game_state "$pid") == T* ]] || e2e_fail "the game started in the background is $(game_state "$pid"), not stopped"
+e2e_poll 10 "the game started in the background is $(game_state "$pid"), not stopped" \
+    bash -c "[[ \$(ps -o stat= -p $pid) == T* ]]"
 cmp -s "$E2E_DIR/modes.before" "$E2E_DIR/modes.bg" || e2e_fail "the game started in the background changed the modes"
 (($(count_in_output "$smcup") == 0)) || e2e_fail "the game started in the background took the screen"
 from=$(output_size)
