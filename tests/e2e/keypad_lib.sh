@@ -102,8 +102,14 @@ EOF
     urxvt) emulator=(urxvt -geometry 80x25 -title "$title" -e "${run[@]}") ;;
     st) emulator=(st -g 80x25 -t "$title" -e "${run[@]}") ;;
     esac
+    # A clean environment for the emulator, but the sanitizers' options go
+    # through (their reports and suppressions), and the sound goes nowhere.
+    local keep=() v
+    for v in TSAN_OPTIONS ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [[ -n ${!v:-} ]] && keep+=("$v=${!v}")
+    done
     env -i PATH="$PATH" HOME="$E2E_DIR" DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 SHELL=/bin/bash \
-        "${emulator[@]}" > "$E2E_DIR/emulator.log" 2>&1 &
+        SDL_AUDIODRIVER=dummy "${keep[@]}" "${emulator[@]}" > "$E2E_DIR/emulator.log" 2>&1 &
     K_PID=$!
     # Its window, once it is shown and takes the keyboard.
     local deadline=$((SECONDS + 15))
