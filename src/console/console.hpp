@@ -110,7 +110,8 @@ struct PressZone {
     // Offered as a soft key where the screen's cells are too small to hit
     // (a phone); the board's cells are not, its arrows and Enter are.
     bool softKey = true;
-    // Part of a text field: a press there also asks for a keyboard to type.
+    // One of the name field's cells: a press there also asks for a keyboard
+    // to type with.
     bool typing = false;
 
     bool contains(int r, int c) const {
