@@ -1,5 +1,6 @@
 // MOLVELDERSKAMPIOENTJE: the command line, a console (the terminal or a
-// window), the random source and the game, wired together.
+// window), the random source and the game, wired together. The window
+// lives in the SDL module, loaded only when a window is to be opened.
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,8 +14,8 @@
 #include "launch/launch_options.hpp"
 #include "game/game_state.hpp"
 #include "shell/shell.hpp"
+#include "sdl_module/sdl_library.hpp"
 #include "terminal/terminal_console.hpp"
-#include "window/window_console.hpp"
 
 namespace {
 
@@ -86,8 +87,18 @@ int main(int argc, char** argv) {
     }
     try {
         if (choice.frontEnd == mk::FrontEnd::window) {
-            mk::WindowConsole console(isSet("NO_COLOR"), "molvelderskampioentje");
-            return play(console);
+            std::string why;
+            const std::unique_ptr<mk::SdlLibrary> sdl = mk::SdlLibrary::load(why);
+            if (!sdl) {
+                std::fprintf(stderr,
+                             "molvelderskampioentje: het venster kan niet worden geopend: SDL2 kan niet "
+                             "worden geladen (%s)\n",
+                             why.c_str());
+                return 1;
+            }
+            const std::unique_ptr<mk::Console> console =
+                sdl->module().openWindow(isSet("NO_COLOR"), "molvelderskampioentje");
+            return play(*console);
         }
         mk::TerminalConsole console;
         const int status = play(console);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "sound/tone_player.hpp"
+#include "sound/sdl_tone_player.hpp"
 #include "sound/tone_synth.hpp"
 
 namespace mk {
@@ -394,7 +394,7 @@ TEST(SdlTonePlayer, PlaysThroughTheAudioDeviceAtPitchAndLength) {
     auto threadsBefore = threadIds();
     CapturedStderr err;
     {
-        auto player = makeTonePlayer();
+        auto player = makeSdlTonePlayer();
         player->play(400, 9);
         player->play(800, 9);
         // SDL's threads leave the signals from outside to the program's own.
@@ -439,7 +439,7 @@ TEST(SdlTonePlayer, PlaysThroughTheAudioDeviceAtPitchAndLength) {
 TEST(SdlTonePlayer, AFullQueueWaitsForTheDeviceToPlayATone) {
     DiskDevice disk;
     {
-        auto player = makeTonePlayer();
+        auto player = makeSdlTonePlayer();
         for (int i = 0; i < 40; ++i) player->play(i % 2 ? 600 : 900, 0.5);
         waitForSoundToEnd(disk.file);
     }
@@ -452,7 +452,7 @@ TEST(SdlTonePlayer, AFullQueueWaitsForTheDeviceToPlayATone) {
 
 TEST(SdlTonePlayer, StopSilencesAndALaterToneSoundsAgain) {
     DiskDevice disk;
-    auto player = makeTonePlayer();
+    auto player = makeSdlTonePlayer();
     player->play(400, 200);  // 11 seconds
     player->stop();
     // Stopping closed the device, so the file holds what played until then.
@@ -504,7 +504,7 @@ TEST(SdlTonePlayer, SilenceEndsSdlsAudioOnTendAndTheNextToneStartsItAgain) {
     const auto before = threadIds();
     CapturedStderr err;
     {
-        auto player = makeTonePlayer();
+        auto player = makeSdlTonePlayer();
         ASSERT_GE(player->wakeFd(), 0);
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
@@ -524,7 +524,7 @@ TEST(SdlTonePlayer, SilenceEndsSdlsAudioOnTendAndTheNextToneStartsItAgain) {
 // After SDL's audio has ended, a tone plays as the first one did.
 TEST(SdlTonePlayer, AToneAfterTheAudioEndedSounds) {
     DiskDevice disk;
-    auto player = makeTonePlayer();
+    auto player = makeSdlTonePlayer();
     player->play(400, 2);
     ASSERT_TRUE(askedToTend(*player));
     player->tend();
@@ -553,7 +553,7 @@ TEST(SdlTonePlayer, WithoutADeviceTonesPassSilentlyAtTheirPace) {
         ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
         ScopedEnv device("AUDIODEV", c.device);
         CapturedStderr err;
-        auto player = makeTonePlayer();
+        auto player = makeSdlTonePlayer();
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 33; ++i) player->play(440, 1);
         auto waited = std::chrono::steady_clock::now() - start;

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "console/console.hpp"
-#include "sound/tone_player.hpp"
+#include "sound/sdl_tone_player.hpp"
 #include "sound/tone_synth.hpp"
 #include "posix/hidden_stderr.hpp"
 
@@ -347,10 +347,6 @@ private:
 
 }  // namespace
 
-void TonePlayer::play(double hz, double ticks) {
-    while (!tryPlay(hz, ticks)) std::this_thread::sleep_for(untilRoom());
-}
-
-std::unique_ptr<TonePlayer> makeTonePlayer() { return std::make_unique<SdlTonePlayer>(); }
+std::unique_ptr<TonePlayer> makeSdlTonePlayer() { return std::make_unique<SdlTonePlayer>(); }
 
 }  // namespace mk

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "posix/time_of_day.hpp"
-#include "sound/tone_player.hpp"
+#include "sdl_module/lazy_tone_player.hpp"
 #include "terminal/screen_renderer.hpp"
 #include "terminal/terminal_keyboard.hpp"
 #include "terminal/terminal_mouse.hpp"
@@ -25,7 +25,8 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> session)
                                                session_->canHideCursor())),
       keyboard_(std::make_unique<TerminalKeyboard>(STDIN_FILENO, session_->listedKeys())),
       origin_(Clock::now()) {
-    tones_ = makeTonePlayer();
+    // No SDL until the first tone.
+    tones_ = makeLazyTonePlayer();
     keyboard_->onMouse([this](const MouseReport& report, TypeAhead& buffer) { mouse(report, buffer); });
 }
 

@@ -20,7 +20,7 @@
 #include "posix/hidden_stderr.hpp"
 #include "posix/time_of_day.hpp"
 #include "posix/signals.hpp"
-#include "sound/tone_player.hpp"
+#include "sound/sdl_tone_player.hpp"
 #include "vga/blink_clock.hpp"
 #include "window/surface_presenter.hpp"
 #include "window/window_icon.hpp"
@@ -278,7 +278,7 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     presenter_ = std::make_unique<window::SurfacePresenter>();
     // The tone player sets up SDL's audio here, on the game's thread; its
     // own thread only opens and closes the device.
-    tones_ = makeTonePlayer();
+    tones_ = makeSdlTonePlayer();
     // On X11 the wait watches the display's connection and the signal pipe
     // at once. Elsewhere SDL's own wait is used, and a thread turns a
     // signal into an event that wakes it.

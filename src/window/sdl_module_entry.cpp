@@ -1,0 +1,23 @@
+// The SDL module's entry point, the only symbol the module shows the
+// program: the window front end and the SDL tone player.
+#include <memory>
+
+#include "sdl_module/sdl_module.hpp"
+#include "sound/sdl_tone_player.hpp"
+#include "window/window_console.hpp"
+
+namespace mk {
+namespace {
+
+std::unique_ptr<Console> openWindow(bool monochrome, const char* className) {
+    return std::make_unique<WindowConsole>(monochrome, className);
+}
+
+constexpr SdlModule kModule{&openWindow, &makeSdlTonePlayer};
+
+}  // namespace
+}  // namespace mk
+
+extern "C" __attribute__((visibility("default"))) const mk::SdlModule* MK_SDL_MODULE_ENTRY() {
+    return &mk::kModule;
+}
