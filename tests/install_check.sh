@@ -1,12 +1,35 @@
 #!/usr/bin/env bash
-# `cmake --install` puts the game under games/ and its manual pages in
-# section 6: the English one, and the Dutch one among the Dutch pages.
-# $1: the build directory.
+# `cmake --install` puts the game under games/, its SDL module in the
+# private folder molvelderskampioentje/ of the library folder, and its
+# manual pages in section 6: the English one, and the Dutch one among the
+# Dutch pages. The installed game finds its module from where it is, also
+# when the tree has been moved. $1: the build directory.
 set -euo pipefail
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" > /dev/null
 [[ -x $prefix/games/molvelderskampioentje ]] || { echo "no games/molvelderskampioentje"; exit 1; }
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$1/CMakeCache.txt")
+[[ -f $prefix/$libdir/molvelderskampioentje/molvelderskampioentje-sdl.so ]] ||
+    { echo "no $libdir/molvelderskampioentje/molvelderskampioentje-sdl.so"; exit 1; }
+# The window is asked for on a video driver that shows nothing: with the
+# module found, SDL itself refuses it (no display needed for that).
+window_start() {
+    local status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+        "$1/games/molvelderskampioentje" --window < /dev/null > /dev/null 2> "$prefix/window.err" || status=$?
+    [[ $status == 1 ]] || { echo "window start from $1: status $status"; exit 1; }
+    grep -q 'toont niets' "$prefix/window.err" || { echo "window start from $1: $(cat "$prefix/window.err")"; exit 1; }
+}
+# The installed tree, and a copy of it elsewhere.
+moved=$prefix/moved
+mkdir "$moved"
+cp -a "$prefix/games" "$prefix/${libdir%%/*}" "$moved/"
+for tree in "$prefix" "$moved"; do
+    [[ $("$tree/games/molvelderskampioentje" --version) == "molvelderskampioentje "* ]] ||
+        { echo "--version from $tree failed"; exit 1; }
+    window_start "$tree"
+done
 # Each page: where it goes, and a heading of its language's page.
 while read -r dir heading; do
     page=$prefix/share/man/$dir/molvelderskampioentje.6
