@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package as Debian does (dpkg-buildpackage with the
 # debhelper rules in debian/) and checks it: lintian --pedantic on the
-# result, hardening-check on the program, appstreamcli and
+# result, hardening-check on the program and its SDL module, appstreamcli and
 # desktop-file-validate on the installed desktop files, mandoc -Tlint on
 # both manual pages, and reproducibility: a second build from another path,
 # at another time, in another time zone and locale, under the nocheck build
@@ -111,6 +111,10 @@ echo "== hardening-check"
 # (the linked system objects carry no IBT/SHSTK property), so that one
 # line of the report is not required.
 hardening-check --nocfprotection "$root/usr/games/$package"
+# The SDL module, in the package's private library folder.
+module=$(find "$root/usr/lib" -path "*/$package/$package-sdl.so")
+[[ -n $module ]] || { echo "package: no $package-sdl.so in /usr/lib/*/$package/"; exit 1; }
+hardening-check --nocfprotection "$module"
 
 echo "== desktop files"
 desktop-file-validate "$root/usr/share/applications/nl.molvelder.$package.desktop"
@@ -125,6 +129,12 @@ done
 
 echo "== the package's fields"
 dpkg-deb -f "$main" Package Version Depends Suggests Built-Using
+# The window and the sound need SDL (the module's libraries), the terminal
+# the terminfo library (the program's).
+depends=$(dpkg-deb -f "$main" Depends)
+for library in libsdl2 libx11 libxi libtinfo6 libc6; do
+    grep -q "$library" <<< "$depends" || { echo "package: Depends lacks $library: $depends"; exit 1; }
+done
 # A description line starting with two spaces would show verbatim.
 ! dpkg-deb -f "$main" Description | grep -q '^  ' || { echo "package: a verbatim line in the description"; exit 1; }
 echo "package: ok ($main)"

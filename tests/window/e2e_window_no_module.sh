@@ -23,8 +23,8 @@ expect_refused() { # what, and the text the reason must hold
 
 expect_refused "without the module" "molvelderskampioentje-sdl.so"
 # A shared library that lacks this version's entry point.
-libz=$(ldconfig -p | awk '/libz\.so\.1 .*x86-64|libz\.so\.1 \(libc6\)/ { print $NF; exit }')
-[[ -n $libz ]] || libz=$(find /lib /usr/lib -name 'libz.so.1' | head -1)
-ln -sf "$libz" "$W_DIR/alone/molvelderskampioentje-sdl.so"
+other=$(ldd "$W_GAME" | awk '$1 ~ /^libtinfo/ { print $3 }')
+[[ -f $other ]] || w_fail "no libtinfo beside the game to stand in for the module"
+ln -s "$other" "$W_DIR/alone/molvelderskampioentje-sdl.so"
 expect_refused "with another library in the module's place" "undefined symbol"
 echo "ok"
