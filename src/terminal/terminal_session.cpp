@@ -69,6 +69,22 @@ std::vector<std::pair<std::string, Key>> keysOfDescription() {
 
 }  // namespace
 
+void beginGameScreen(TerminalOutput& out) {
+    const TerminalCapabilities& caps = out.capabilities();
+    out.forget();
+    out.send(caps.smcup);
+    out.send(keyModesWithNumericKeypad(caps.smkx));  // the keypad stays numeric
+    out.send(caps.mouseOn);
+    out.send(caps.altEscapeOn);
+    out.cursorVisible(false);
+}
+
+void endGameScreen(TerminalOutput& out) {
+    out.plainLook();
+    out.clearScreen();
+    out.send(out.capabilities().resetSequence());
+}
+
 TerminalSession::Description::~Description() {
     if (loaded) terminfo::unload();
 }
@@ -178,12 +194,7 @@ void TerminalSession::enterGameModes() {
                     savedModes_.saved ? &savedModes_.modes : nullptr, hiddenStderr_.saved(),
                     writer_.sharedFd(), writer_.sharedFlags());
     TerminalOutput& out = *output_;
-    out.forget();
-    out.send(caps_.smcup);
-    out.send(keyModesWithNumericKeypad(caps_.smkx));  // the keypad stays numeric
-    out.send(caps_.mouseOn);
-    out.send(caps_.altEscapeOn);
-    out.cursorVisible(false);
+    beginGameScreen(out);
     out.flush();
 }
 
@@ -197,9 +208,7 @@ void TerminalSession::leaveGameModes() {
     // terminal that takes none of it in a moment is not read by anyone:
     // the output is given up, the modes need none.
     TerminalOutput& out = *output_;
-    out.plainLook();
-    out.clearScreen();
-    out.send(caps_.resetSequence());
+    endGameScreen(out);
     out.flushWithin(kGiveBackMs);
     out.forget();
     if (savedModes_.saved) {

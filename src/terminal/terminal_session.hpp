@@ -30,6 +30,13 @@
 
 namespace mk {
 
+// What taking the terminal sends (the alternate screen, the keypad held
+// numeric, mouse reports, Alt as Escape, the cursor hidden), and what giving
+// it back sends (a blank screen in the terminal's own colours, then the
+// reset sequence), built in `out` for its next flush.
+void beginGameScreen(TerminalOutput& out);
+void endGameScreen(TerminalOutput& out);
+
 class TerminalSession {
 public:
     // Takes over the terminal. Throws TerminalUnavailable with a message
