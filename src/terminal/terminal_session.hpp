@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/pc_key.hpp"
 #include "posix/hidden_stderr.hpp"
 #include "posix/signals.hpp"
 #include "posix/terminal_writer.hpp"
@@ -57,7 +58,7 @@ public:
     bool canHideCursor() const { return canHideCursor_; }
     // The key sequences the terminal type's description lists, with the
     // keys they stand for.
-    const std::vector<std::pair<std::string, Key>>& listedKeys() const { return listedKeys_; }
+    const std::vector<std::pair<std::string, PcKey>>& listedKeys() const { return listedKeys_; }
     const SignalRelay& signals() const { return signals_; }
 
     // Gives the terminal back (when held) and stops the process (Ctrl+Z);
@@ -123,7 +124,7 @@ private:
     bool canHideCursor_ = true;
     bool active_ = false;
     bool holding_ = false;
-    std::vector<std::pair<std::string, Key>> listedKeys_;
+    std::vector<std::pair<std::string, PcKey>> listedKeys_;
 };
 
 }  // namespace mk
