@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.hpp"
+#include "console/pc_key.hpp"
 #include "console/type_ahead.hpp"
 #include "game/text.hpp"
 #include "headless/headless_console.hpp"
@@ -114,20 +115,49 @@ TEST(HeadlessKeys, ArriveAtTheirTicksAndPollsSleepOneTick) {
 TEST(TypeAhead, HoldsFifteenKeysInOrderAndDropsTheRest) {
     TypeAhead buffer;
     // Twice round, so that the second fill wraps around the storage.
+    // The keys: characters and extended keys alike.
+    auto key = [](int i) { return i % 2 ? Key(1, static_cast<char>('a' + i)) : keys::extended(static_cast<std::uint8_t>(59 + i)); };
     for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 20; ++i) EXPECT_EQ(buffer.push(std::to_string(i)), i < 15) << i;
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(buffer.push(key(i)), i < 15) << i;
         EXPECT_EQ(buffer.size(), 15u);
-        EXPECT_EQ(buffer.pop(), "0");
+        EXPECT_EQ(buffer.popKey(), key(0));
         EXPECT_TRUE(buffer.push("x"));  // room for one again
         EXPECT_FALSE(buffer.push("y"));
-        for (int i = 1; i < 15; ++i) EXPECT_EQ(buffer.pop(), std::to_string(i));
-        EXPECT_EQ(buffer.pop(), "x");
-        EXPECT_EQ(buffer.pop(), "");
+        for (int i = 1; i < 15; ++i) EXPECT_EQ(buffer.popKey(), key(i));
+        EXPECT_EQ(buffer.popKey(), "x");
+        EXPECT_EQ(buffer.popKey(), "");
         EXPECT_TRUE(buffer.empty());
         buffer.push("z");
         buffer.clear();
         EXPECT_EQ(buffer.size(), 0u);
     }
+}
+
+TEST(PcKey, TurnsIntoTheKeyStringAndBack) {
+    struct Case {
+        PcKey key;
+        Key string;
+    };
+    const Case cases[] = {
+        {PcKey{}, ""},
+        {pc_keys::enter, keys::enter},
+        {pc_keys::escape, keys::escape},
+        {pc_keys::backspace, keys::backspace},
+        {PcKey::character('J'), "J"},
+        {PcKey::character(0x89), "\x89"},  // ë
+        {PcKey::character(0), std::string(1, '\0')},
+        {pc_keys::up, keys::up},
+        {pc_keys::f10, keys::f10},
+        {PcKey::extended(0), keys::extended(0)},
+        {PcKey::extended(131), keys::extended(131)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.key.toKey(), c.string);
+        EXPECT_EQ(PcKey::fromKey(c.string), c.key);
+    }
+    // No key string of the game's stands for these.
+    for (const Key& other : {Key("ab"), Key("\x01\x02"), Key(3, '\0')}) EXPECT_TRUE(PcKey::fromKey(other).none());
+    EXPECT_NE(PcKey::character(72), pc_keys::up);
 }
 
 TEST(HeadlessKeys, ABacklogBeyondTheKeyboardBufferIsLost) {

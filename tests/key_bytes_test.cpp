@@ -26,16 +26,33 @@ std::string show(const std::vector<Key>& ks) {
     return s;
 }
 
+// The decoder's keys as the console's readKey gives them.
+std::vector<Key> asKeys(const std::vector<PcKey>& ks) {
+    std::vector<Key> keys;
+    for (PcKey k : ks) keys.push_back(k.toKey());
+    return keys;
+}
+std::string show(const std::vector<PcKey>& ks) { return show(asKeys(ks)); }
+
+// Key sequences a description lists, with their keys as strings.
+std::vector<std::pair<std::string, PcKey>> listed(const std::vector<std::pair<std::string, Key>>& entries) {
+    std::vector<std::pair<std::string, PcKey>> out;
+    for (const auto& [bytes, key] : entries) out.emplace_back(bytes, PcKey::fromKey(key));
+    return out;
+}
+
+const Key kUnmapped = kUnmappedCharacter.toKey();
+
 // Every key the reads give, once the decoder has had all the time it wants.
 std::vector<Key> decode(KeyByteDecoder& d, const std::vector<std::string>& reads) {
-    std::vector<Key> out;
+    std::vector<PcKey> out;
     Time t = t0;
     for (const std::string& r : reads) {
         d.feed(r, t, out);
         t += 1ms;
     }
     d.expire(t + 1s, out);
-    return out;
+    return asKeys(out);
 }
 
 std::vector<Key> decode(const std::vector<std::string>& reads) {
@@ -233,10 +250,10 @@ std::vector<Case> cases() {
         {"accent alone", "\xcc\x88", {}},
         {"accented capital cp437 lacks", "A\xcc\x80", {"A"}},
         {"letters in a row", "aeu", {"a", "e", "u"}},
-        {"euro sign", "\xe2\x82\xac", {kUnmappedCharacter}},
-        {"CJK", "\xe4\xb8\xad", {kUnmappedCharacter}},
-        {"emoji", "\xf0\x9f\x98\x80", {kUnmappedCharacter}},
-        {"smiley (a control code in cp437)", "\xe2\x98\xba", {kUnmappedCharacter}},
+        {"euro sign", "\xe2\x82\xac", {kUnmapped}},
+        {"CJK", "\xe4\xb8\xad", {kUnmapped}},
+        {"emoji", "\xf0\x9f\x98\x80", {kUnmapped}},
+        {"smiley (a control code in cp437)", "\xe2\x98\xba", {kUnmapped}},
         {"C1 control", "\xc2\x85", {}},
         {"truncated character", "\xe2\x82", {}},
         {"stray continuation byte", "\xa9", {}},
@@ -289,7 +306,7 @@ TEST(KeyBytes, PlainKeysAroundASequenceArriveAsThemselves) {
 
 TEST(KeyBytes, ALoneEscapeWaitsForTheEscapeDelay) {
     KeyByteDecoder d;
-    std::vector<Key> out;
+    std::vector<PcKey> out;
     d.feed("\x1b", t0, out);
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(d.deadline());
@@ -309,7 +326,7 @@ TEST(KeyBytes, ALoneEscapeWaitsForTheEscapeDelay) {
 
 TEST(KeyBytes, BytesAfterEscapeWithinTheDelayMakeASequence) {
     KeyByteDecoder d;
-    std::vector<Key> out;
+    std::vector<PcKey> out;
     d.feed("\x1b", t0, out);
     d.feed("[", t0 + 10ms, out);
     d.feed("A", t0 + 20ms, out);
@@ -327,7 +344,7 @@ TEST(KeyBytes, BytesAfterEscapeWithinTheDelayMakeASequence) {
 
 TEST(KeyBytes, ALetterAnAccentMayFollowIsHeldOnlyBriefly) {
     KeyByteDecoder d;
-    std::vector<Key> out;
+    std::vector<PcKey> out;
     d.feed("n", t0, out);
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(d.deadline());
@@ -363,7 +380,7 @@ TEST(KeyBytes, ASequenceCutShortDoesNotEatTheNextKey) {
                                    "\x1b[" + std::string(500, '9'), "\x1b[<", "\x1b[<0;10;5",
                                    "\x1b[M \x7f"}) {
         KeyByteDecoder d;
-        std::vector<Key> out;
+        std::vector<PcKey> out;
         d.feed(cut, t0, out);
         ASSERT_TRUE(d.deadline());
         d.feed("1", t0 + KeyByteDecoder::kEscapeDelay, out);
@@ -374,7 +391,7 @@ TEST(KeyBytes, ASequenceCutShortDoesNotEatTheNextKey) {
 
 TEST(KeyBytes, APasteWithoutItsEndEndsWhenTheInputGoesQuiet) {
     KeyByteDecoder d;
-    std::vector<Key> out;
+    std::vector<PcKey> out;
     d.feed("\x1b[200~x\x1b", t0, out);
     d.expire(t0 + KeyByteDecoder::kEscapeDelay, out);  // ESC in a paste: nothing
     EXPECT_EQ(show(out), show({"x"}));
@@ -388,21 +405,21 @@ TEST(KeyBytes, APasteWithoutItsEndEndsWhenTheInputGoesQuiet) {
 TEST(KeyBytes, TheTerminalsOwnSequencesComeFirst) {
     // FreeBSD's console: F1 is ESC [ M and PgUp ESC [ I, which other terminals
     // use for mouse and focus reports.
-    KeyByteDecoder d({{"\x1b[M", keys::f1}, {"\x1b[I", keys::pageUp}, {"\x1b[G", keys::pageDown},
-                      {"\x7f", keys::del}, {"x", keys::f10}, {"\x1b", keys::home}});
+    KeyByteDecoder d(listed({{"\x1b[M", keys::f1}, {"\x1b[I", keys::pageUp}, {"\x1b[G", keys::pageDown},
+                      {"\x7f", keys::del}, {"x", keys::f10}, {"\x1b", keys::home}}));
     EXPECT_EQ(show(decode(d, {"\x1b[M", "j", "\x1b[I\x1b[G\x1b[A", "\x7f", "x"})),
               show({keys::f1, "j", keys::pageUp, keys::pageDown, keys::up, keys::del, "x"}));
 
     // A listed sequence that is the start of a longer listed one waits for
     // the next byte, and is itself when that byte does not continue it.
-    KeyByteDecoder p({{"\x1b[2~", keys::f1}, {"\x1b[2~x", keys::f10}});
+    KeyByteDecoder p(listed({{"\x1b[2~", keys::f1}, {"\x1b[2~x", keys::f10}}));
     EXPECT_EQ(show(decode(p, {"\x1b[2~x\x1b[2~", "j\x1b[2~"})),
               show({keys::f10, keys::f1, "j", keys::f1}));
 }
 
 TEST(KeyBytes, ResetForgetsWhatIsHeld) {
     KeyByteDecoder d;
-    std::vector<Key> out;
+    std::vector<PcKey> out;
     d.feed("\x1b[200~a\xc3", t0, out);
     d.reset();
     EXPECT_FALSE(d.deadline());
@@ -427,9 +444,22 @@ MouseReport mouse(Button button, int column, int row, bool release = false, int 
 }
 MouseReport up(Button button, int column, int row) { return mouse(button, column, row, true); }
 
-std::string showInput(const std::vector<DecodedInput>& inputs) {
+// A key or a report, with the key as readKey gives it.
+using Input = std::variant<Key, MouseReport>;
+std::vector<Input> asInputs(const std::vector<DecodedInput>& decoded) {
+    std::vector<Input> inputs;
+    for (const DecodedInput& d : decoded) {
+        if (const PcKey* key = std::get_if<PcKey>(&d))
+            inputs.emplace_back(key->toKey());
+        else
+            inputs.emplace_back(std::get<MouseReport>(d));
+    }
+    return inputs;
+}
+
+std::string showInput(const std::vector<Input>& inputs) {
     std::string s;
-    for (const DecodedInput& input : inputs) {
+    for (const Input& input : inputs) {
         if (const Key* key = std::get_if<Key>(&input)) {
             s += show({*key});
             continue;
@@ -443,7 +473,7 @@ std::string showInput(const std::vector<DecodedInput>& inputs) {
     return s;
 }
 
-std::vector<DecodedInput> decodeInput(const std::vector<std::string>& reads) {
+std::vector<Input> decodeInput(const std::vector<std::string>& reads) {
     KeyByteDecoder d;
     std::vector<DecodedInput> out;
     Time t = t0;
@@ -452,13 +482,13 @@ std::vector<DecodedInput> decodeInput(const std::vector<std::string>& reads) {
         t += 1ms;
     }
     d.expire(t + 1s, out);
-    return out;
+    return asInputs(out);
 }
 
 struct MouseCase {
     std::string name;
     std::string bytes;
-    std::vector<DecodedInput> inputs;
+    std::vector<Input> inputs;
 };
 
 std::vector<MouseCase> mouseCases() {
@@ -535,7 +565,7 @@ TEST(KeyBytesMouse, ReportsNeverBecomeKeys) {
     // all the keys there are.
     for (const MouseCase& c : mouseCases()) {
         std::vector<Key> expected;
-        for (const DecodedInput& input : c.inputs)
+        for (const Input& input : c.inputs)
             if (const Key* key = std::get_if<Key>(&input)) expected.push_back(*key);
         EXPECT_EQ(show(decode({c.bytes})), show(expected)) << c.name;
         EXPECT_EQ(show(decode({"2", c.bytes, "j"})), show([&] {
@@ -560,7 +590,7 @@ TEST(KeyBytesMouse, ACutReportIsSwallowedAndWhatFollowsDecodes) {
         d.expire(t0 + KeyByteDecoder::kEscapeDelay, out);
         d.feed("\x1b[<0;3;4m" "1", t0 + 1s, out);
         d.expire(t0 + 2s, out);
-        EXPECT_EQ(showInput(out), showInput({up(Button::left, 3, 4), Key("1")})) << at << " bytes";
+        EXPECT_EQ(showInput(asInputs(out)), showInput({up(Button::left, 3, 4), Key("1")})) << at << " bytes";
     }
 }
 
@@ -592,7 +622,7 @@ TEST(KeyBytesMouse, OnlyPlainLeftPressesAndReleasesCount) {
 
 TEST(KeyBytesMouse, TheKeyOnlyFeedDropsReportsButKeepsKeysInOrder) {
     KeyByteDecoder d;
-    std::vector<Key> out;
+    std::vector<PcKey> out;
     d.feed("a\x1b[<0;1;1Mb\x1b[M !!c", t0, out);
     d.expire(t0 + 1s, out);
     EXPECT_EQ(show(out), show({"a", "b", "c"}));

@@ -77,7 +77,7 @@ MouseReport up(int column, int row) { return report(Button::left, column, row, t
 
 std::string keysIn(TypeAhead& buffer) {
     std::string s;
-    for (Key k = buffer.pop(); !k.empty(); k = buffer.pop()) s += "[" + k + "]";
+    for (Key k = buffer.popKey(); !k.empty(); k = buffer.popKey()) s += "[" + k + "]";
     return s;
 }
 

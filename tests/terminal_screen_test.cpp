@@ -10,6 +10,7 @@
 
 #include "console/pc_clock.hpp"
 #include "terminal/cell_look.hpp"
+#include "terminal/cursor_address.hpp"
 #include "terminal/screen_plan.hpp"
 #include "terminal/screen_renderer.hpp"
 #include "terminal/terminal_output.hpp"
@@ -153,6 +154,95 @@ TEST(TerminalOutput, AMonochromeReverseBlankDropsTheBoldOfTheTextBeforeIt) {
     const std::string plain = sentFor(
         looksOf("A B", {0x0F, 0x07, 0x0F}, ColourDepth::monochrome), ColourDepth::monochrome);
     EXPECT_NE(plain.find("A B"), std::string::npos) << plain;
+}
+
+// ------------------------------------------------- the cursor's template
+
+TEST(CursorTemplate, CupStringsOfTheTwoNumbersFormGiveTheirMovements) {
+    struct Case {
+        const char* terminals;
+        std::string cup;
+        bool columnFirst;
+        int offset;
+        std::string atRow4Column11;  // row 4, column 11, from 0
+    };
+    const Case cases[] = {
+        {"xterm, linux, tmux, screen, vt220", "\x1b[%i%p1%d;%p2%dH", false, 1, "\x1b[5;12H"},
+        {"vt100 (padding left out)", "\x1b[%i%p1%d;%p2%dH$<5>", false, 1, "\x1b[5;12H"},
+        {"padding inside", "\x1b[%i%p1%d;$<2*/>%p2%dH", false, 1, "\x1b[5;12H"},
+        {"hp: the column first, from 0", "\x1b&a%p2%dc%p1%dY", true, 0, "\x1b&a11c4Y"},
+        {"a literal percent sign", "%%%p1%d,%p2%d%%", false, 0, "%4,11%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminals);
+        const std::optional<CursorTemplate> t = compileCursorTemplate(c.cup);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->columnFirst, c.columnFirst);
+        EXPECT_EQ(t->offset, c.offset);
+        std::string out = "before";
+        t->append(out, 4, 11);
+        EXPECT_EQ(out, "before" + c.atRow4Column11);
+    }
+}
+
+TEST(CursorTemplate, OtherFormsHaveNone) {
+    const char* const forms[] = {
+        "\x1b=%p1%' '%+%c%p2%' '%+%c",      // adm3a: characters made with %c
+        "\x1b=%p1%{32}%+%c%p2%{32}%+%c",    // the same with a constant
+        "\x1b[%i%p1%d;%p1%dH",              // one number twice
+        "\x1b[%i%p1%dH",                    // one number only
+        "\x1b[%p1%02d;%p2%02dH",            // zero-padded
+        "\x1b[%?%p1%{8}%<%t%p1%d%e%p2%d%;H", // a condition
+        "\x1b[%p1%d;%p2%d;%p1%dH",          // three numbers
+        "\x1b[%p1%d;%i%p2%dH",              // %i after a number
+        "\x1b[%p1%d;%p2%dH$<5",             // padding never closed
+        "",
+    };
+    for (const char* form : forms) EXPECT_FALSE(compileCursorTemplate(form)) << form;
+}
+
+// On the real descriptions: the movements are terminfo's own, whether from
+// the template or, where there is none, from terminfo once per position.
+TEST(TerminalOutput, CursorMovementsAreTheDescriptionsOwn) {
+    for (const char* type : {"xterm-256color", "linux", "vt100", "tmux-256color", "adm3a"}) {
+        SCOPED_TRACE(type);
+        if (!terminfo::load(type, -1)) continue;
+        const TerminalCapabilities caps = TerminalCapabilities::fromTerminfo();
+        EXPECT_EQ(caps.cursorTemplate.has_value(), std::string(type) != "adm3a");
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        TerminalOutput out(pipe[1], caps, ColourDepth::monochrome);
+        std::string expected;
+        for (auto [row, column] : {std::pair{0, 0}, {24, 79}, {3, 40}, {0, 0}, {17, 2}, {24, 79}}) {
+            out.moveTo(row, column);
+            out.put(U'x');
+            expected += terminfo::with("cup", row, column) + "x";
+        }
+        EXPECT_TRUE(out.flush());
+        ::close(pipe[1]);
+        char buffer[4096];
+        const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+        ::close(pipe[0]);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), expected);
+        terminfo::unload();
+    }
+}
+
+// setaf and setab come from a table made at the start: the same bytes as
+// terminfo gives for every colour.
+TEST(TerminalOutput, ColourTablesHoldTerminfosOwnSequences) {
+    for (const char* type : {"xterm-256color", "xterm", "linux"}) {
+        SCOPED_TRACE(type);
+        if (!terminfo::load(type, -1)) continue;
+        const TerminalCapabilities caps = TerminalCapabilities::fromTerminfo();
+        ASSERT_EQ(caps.foregrounds.size(), static_cast<std::size_t>(std::min(caps.colours, 256)));
+        ASSERT_EQ(caps.backgrounds.size(), caps.foregrounds.size());
+        for (int colour = 0; colour < static_cast<int>(caps.foregrounds.size()); ++colour) {
+            EXPECT_EQ(caps.foregrounds[colour], terminfo::with("setaf", colour)) << colour;
+            EXPECT_EQ(caps.backgrounds[colour], terminfo::with("setab", colour)) << colour;
+        }
+        terminfo::unload();
+    }
 }
 
 // ----------------------------------------------- eight colours, bold shades

@@ -12,10 +12,6 @@
 #include "terminal/keypad_mode.hpp"
 #include "terminal/terminal_colours.hpp"
 
-#define NCURSES_NOMACROS 1
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 namespace mk {
 namespace {
 
@@ -51,59 +47,58 @@ TEST(CodePage437, AgreesWithTheSystemsConversionForEveryPrintedCode) {
 
 // ------------------------------------------------------------- key decoder
 
-Key character(std::uint32_t c) { return decodeTerminalInput({false, c}); }
-Key keyCode(int code) { return decodeTerminalInput({true, static_cast<std::uint32_t>(code)}); }
+Key character(std::uint32_t c) { return decodeCharacter(c).toKey(); }
+Key capability(const char* name) { return keyForCapability(name).toKey(); }
 
 TEST(KeyDecoder, DeliversEveryKeyTheProgramUses) {
     struct Case {
         const char* name;
-        TerminalInput input;
+        Key decoded;
         Key expected;
     };
-    auto kc = [](int code) { return TerminalInput{true, static_cast<std::uint32_t>(code)}; };
-    auto ch = [](std::uint32_t c) { return TerminalInput{false, c}; };
     const Case cases[] = {
-        {"Enter (carriage return)", ch('\r'), keys::enter},
-        {"Enter (line feed)", ch('\n'), keys::enter},
-        {"Enter (keypad)", kc(KEY_ENTER), keys::enter},
-        {"Escape", ch(27), keys::escape},
-        {"Backspace (key code)", kc(KEY_BACKSPACE), keys::backspace},
-        {"Backspace (DEL)", ch(127), keys::backspace},
-        {"Backspace (Ctrl+H)", ch(8), keys::backspace},
-        {"Tab", ch('\t'), keys::tab},
-        {"Up", kc(KEY_UP), keys::extended(72)},
-        {"Down", kc(KEY_DOWN), keys::extended(80)},
-        {"Left", kc(KEY_LEFT), keys::extended(75)},
-        {"Right", kc(KEY_RIGHT), keys::extended(77)},
-        {"Home", kc(KEY_HOME), keys::extended(71)},
-        {"End", kc(KEY_END), keys::extended(79)},
-        {"PgUp", kc(KEY_PPAGE), keys::extended(73)},
-        {"PgDn", kc(KEY_NPAGE), keys::extended(81)},
-        {"Insert", kc(KEY_IC), keys::extended(82)},
-        {"Delete", kc(KEY_DC), keys::extended(83)},
-        {"keypad Home", kc(KEY_A1), keys::home},
-        {"keypad PgUp", kc(KEY_A3), keys::pageUp},
-        {"keypad End", kc(KEY_C1), keys::end},
-        {"keypad PgDn", kc(KEY_C3), keys::pageDown},
-        {"vt220 Home (find)", kc(KEY_FIND), keys::home},
-        {"vt220 End (select)", kc(KEY_SELECT), keys::end},
-        {"digit", ch('9'), "9"},
-        {"letter", ch('j'), "j"},
-        {"capital", ch('N'), "N"},
-        {"space", ch(' '), " "},
-        {"tilde", ch('~'), "~"},
+        {"Enter (carriage return)", character('\r'), keys::enter},
+        {"Enter (line feed)", character('\n'), keys::enter},
+        {"Enter (keypad)", capability("kent"), keys::enter},
+        {"Escape", character(27), keys::escape},
+        {"Backspace (key capability)", capability("kbs"), keys::backspace},
+        {"Backspace (DEL)", character(127), keys::backspace},
+        {"Backspace (Ctrl+H)", character(8), keys::backspace},
+        {"Tab", character('\t'), keys::tab},
+        {"Up", capability("kcuu1"), keys::extended(72)},
+        {"Down", capability("kcud1"), keys::extended(80)},
+        {"Left", capability("kcub1"), keys::extended(75)},
+        {"Right", capability("kcuf1"), keys::extended(77)},
+        {"Home", capability("khome"), keys::extended(71)},
+        {"End", capability("kend"), keys::extended(79)},
+        {"PgUp", capability("kpp"), keys::extended(73)},
+        {"PgDn", capability("knp"), keys::extended(81)},
+        {"Insert", capability("kich1"), keys::extended(82)},
+        {"Delete", capability("kdch1"), keys::extended(83)},
+        {"keypad Home", capability("ka1"), keys::home},
+        {"keypad PgUp", capability("ka3"), keys::pageUp},
+        {"keypad End", capability("kc1"), keys::end},
+        {"keypad PgDn", capability("kc3"), keys::pageDown},
+        {"vt220 Home (find)", capability("kfnd"), keys::home},
+        {"vt220 End (select)", capability("kslt"), keys::end},
+        {"digit", character('9'), "9"},
+        {"letter", character('j'), "j"},
+        {"capital", character('N'), "N"},
+        {"space", character(' '), " "},
+        {"tilde", character('~'), "~"},
     };
-    for (const Case& c : cases) EXPECT_EQ(decodeTerminalInput(c.input), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(c.decoded, c.expected) << c.name;
 }
 
 TEST(KeyDecoder, FunctionKeysOneToTenAreExtendedKeys) {
-    for (int n = 1; n <= 10; ++n) EXPECT_EQ(keyCode(KEY_F(n)), keys::extended(58 + n)) << "F" << n;
-    EXPECT_EQ(keyCode(KEY_F(1)), keys::f1);
-    EXPECT_EQ(keyCode(KEY_F(10)), keys::f10);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(capability(("kf" + std::to_string(n)).c_str()), keys::extended(58 + n)) << "F" << n;
+    EXPECT_EQ(capability("kf1"), keys::f1);
+    EXPECT_EQ(capability("kf10"), keys::f10);
     // F11 and F12 have other scan codes on the PC, which the program never
     // asks for.
-    EXPECT_EQ(keyCode(KEY_F(11)), keys::none);
-    EXPECT_EQ(keyCode(KEY_F(12)), keys::none);
+    EXPECT_EQ(capability("kf11"), keys::none);
+    EXPECT_EQ(capability("kf12"), keys::none);
 }
 
 TEST(KeyDecoder, LettersOfCodePage437ArriveAsTheirCode) {
@@ -124,21 +119,26 @@ TEST(KeyDecoder, DropsWhatCannotBeRepresented) {
     // Not a character at all: surrogates, beyond Unicode, and NUL.
     for (std::uint32_t c : {0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu, 0u})
         EXPECT_EQ(character(c), keys::none) << c;
-    // Key codes the program has no use for.
-    for (int code : {KEY_RESIZE, KEY_MOUSE, KEY_BTAB, KEY_B2, KEY_F(0), KEY_F(13), KEY_SLEFT,
-                     KEY_MAX, KEY_MAX + 40, 0, 1, 65, 0x7FFFFFFF})
-        EXPECT_EQ(keyCode(code), keys::none) << code;
+    // Key capabilities the program has no use for (a resize and a mouse
+    // report are no capabilities at all).
+    for (const char* name : {"kcbt", "kb2", "kf0", "kf13", "kLFT", "kmous", "kf63", "kf100", "", "kcuu",
+                             "kcuu11", "KCUU1", "cup", "smkx"})
+        EXPECT_EQ(capability(name), keys::none) << name;
 }
 
 TEST(KeyDecoder, ADroppedReadLeavesLaterKeysIntact) {
     // Decoding has no memory: whatever came before, the same read gives the
     // same key.
-    const std::vector<TerminalInput> noise = {
-        {false, 0xD800}, {true, KEY_MOUSE}, {false, 27}, {false, 0xC3}, {true, KEY_MAX + 3}};
-    for (const TerminalInput& before : noise) {
-        decodeTerminalInput(before);
+    for (int before = 0; before < 5; ++before) {
+        switch (before) {
+        case 0: character(0xD800); break;
+        case 1: capability("kmous"); break;
+        case 2: character(27); break;
+        case 3: character(0xC3); break;
+        default: capability("kf63"); break;
+        }
         EXPECT_EQ(character('1'), "1");
-        EXPECT_EQ(keyCode(KEY_UP), keys::up);
+        EXPECT_EQ(capability("kcuu1"), keys::up);
         EXPECT_EQ(character(U'é'), "\x82");
     }
 }

@@ -36,7 +36,7 @@ void HeadlessConsole::admitArrivedKeys() {
         if (item.clickRow != 0) {
             const PressZone* zone = zoneAt(pressZones(), item.clickRow, item.clickColumn);
             if (!zone || !pushPress(buffer_, *zone)) ++clicksDropped_;
-        } else if (!buffer_.push(item.key)) {
+        } else if (!buffer_.push(PcKey::fromKey(item.key))) {
             ++keysLost_;
         }
         script_.pop_front();
@@ -45,7 +45,7 @@ void HeadlessConsole::admitArrivedKeys() {
 
 Key HeadlessConsole::readKey() {
     admitArrivedKeys();
-    Key k = buffer_.pop();
+    Key k = buffer_.popKey();
     if (!k.empty()) idleSince_ = now_;
     return k;
 }

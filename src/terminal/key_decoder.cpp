@@ -2,67 +2,51 @@
 
 #include "console/cp437.hpp"
 
-#define NCURSES_NOMACROS 1
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 namespace mk {
-namespace {
 
-Key decodeKeyCode(std::uint32_t code) {
-    switch (code) {
-    case KEY_UP: return keys::up;
-    case KEY_DOWN: return keys::down;
-    case KEY_LEFT: return keys::left;
-    case KEY_RIGHT: return keys::right;
-    // Home and End: the cursor block's own keys, the keypad's corners, and the
-    // "find" and "select" keys that vt220-style keyboards send in their place.
-    case KEY_HOME:
-    case KEY_A1:
-    case KEY_FIND: return keys::home;
-    case KEY_END:
-    case KEY_C1:
-    case KEY_SELECT: return keys::end;
-    case KEY_PPAGE:
-    case KEY_A3: return keys::pageUp;
-    case KEY_NPAGE:
-    case KEY_C3: return keys::pageDown;
-    case KEY_IC: return keys::insert;
-    case KEY_DC: return keys::del;
-    case KEY_BACKSPACE: return keys::backspace;
-    case KEY_ENTER: return keys::enter;
-    default: break;
-    }
-    if (code >= static_cast<std::uint32_t>(KEY_F(1)) && code <= static_cast<std::uint32_t>(KEY_F(10)))
-        return keys::extended(static_cast<std::uint8_t>(59 + (code - KEY_F(1))));
-    return keys::none;
+PcKey keyForCapability(std::string_view capability) {
+    struct Listed {
+        std::string_view capability;
+        PcKey key;
+    };
+    static constexpr Listed table[] = {
+        {"kcuu1", pc_keys::up},     {"kcud1", pc_keys::down},   {"kcub1", pc_keys::left},
+        {"kcuf1", pc_keys::right},
+        // Home and End: the cursor block's own keys, the keypad's corners,
+        // and the "find" and "select" keys that vt220-style keyboards send
+        // in their place.
+        {"khome", pc_keys::home},   {"ka1", pc_keys::home},     {"kfnd", pc_keys::home},
+        {"kend", pc_keys::end},     {"kc1", pc_keys::end},      {"kslt", pc_keys::end},
+        {"kpp", pc_keys::pageUp},   {"ka3", pc_keys::pageUp},   {"knp", pc_keys::pageDown},
+        {"kc3", pc_keys::pageDown}, {"kich1", pc_keys::insert}, {"kdch1", pc_keys::del},
+        {"kbs", pc_keys::backspace}, {"kent", pc_keys::enter},
+        {"kf1", PcKey::extended(59)}, {"kf2", PcKey::extended(60)}, {"kf3", PcKey::extended(61)},
+        {"kf4", PcKey::extended(62)}, {"kf5", PcKey::extended(63)}, {"kf6", PcKey::extended(64)},
+        {"kf7", PcKey::extended(65)}, {"kf8", PcKey::extended(66)}, {"kf9", PcKey::extended(67)},
+        {"kf10", PcKey::extended(68)},
+    };
+    for (const Listed& l : table)
+        if (l.capability == capability) return l.key;
+    return pc_keys::none;
 }
 
-Key decodeCharacter(std::uint32_t ch) {
+PcKey decodeCharacter(char32_t ch) {
     switch (ch) {
-    case 0: return keys::none;  // Ctrl+Space: no character on the PC either
+    case 0: return pc_keys::none;  // Ctrl+Space: no character on the PC either
     case '\r':
-    case '\n': return keys::enter;
+    case '\n': return pc_keys::enter;
     case 0x08:
-    case 0x7F: return keys::backspace;
+    case 0x7F: return pc_keys::backspace;
     default: break;
     }
     // Other control characters (Tab, Escape, Ctrl+letters) are the same
     // bytes on the PC keyboard.
-    if (ch < 0x20) return Key(1, static_cast<char>(ch));
-    if (ch < 0x7F) return Key(1, static_cast<char>(ch));
+    if (ch < 0x7F) return PcKey::character(static_cast<std::uint8_t>(ch));
     // Letters typed beyond ASCII arrive as their code page 437 character when
     // it has one. Code page 437's pictures for the control codes (☺, ♪, ⌂)
     // would reach the program as control characters, so they are dropped.
-    if (auto code = unicodeToCp437(static_cast<char32_t>(ch)); code && *code >= 0x80)
-        return Key(1, static_cast<char>(*code));
-    return keys::none;
-}
-
-}  // namespace
-
-Key decodeTerminalInput(TerminalInput input) {
-    return input.isKeyCode ? decodeKeyCode(input.value) : decodeCharacter(input.value);
+    if (auto code = unicodeToCp437(ch); code && *code >= 0x80) return PcKey::character(*code);
+    return pc_keys::none;
 }
 
 }  // namespace mk

@@ -1,24 +1,22 @@
-// The keys the program expects (nothing, one character, or character 0 and a
-// scan code) for the terminal library's key codes, with which the terminal
-// type's description names its key sequences, and for single characters.
+// The PC keys for the key capabilities of the terminal type's description,
+// with which it names its key sequences, and for single characters. Pure.
 #pragma once
 
-#include <cstdint>
+#include <string_view>
 
-#include "console/console.hpp"
+#include "console/pc_key.hpp"
 
 namespace mk {
 
-// Either a character (a Unicode code point) or, when `isKeyCode` is set, one
-// of the library's function key codes (KEY_UP, KEY_F(1), ...).
-struct TerminalInput {
-    bool isKeyCode = false;
-    std::uint32_t value = 0;
-};
+// The key a terminfo key capability stands for (kcuu1 Up, khome, ka1 and
+// kfnd Home, kf1..kf10 F1..F10, kent Enter, ...); none for one the program
+// has no use for.
+PcKey keyForCapability(std::string_view capability);
 
-// The key for one input, or an empty key when it stands for nothing the
-// program knows (a key code it has no use for, a character code page 437
-// lacks). Every input is decoded on its own.
-Key decodeTerminalInput(TerminalInput input);
+// The key for one typed character (a Unicode code point), or none when it
+// stands for nothing the program knows (a character code page 437 lacks,
+// one of its pictures for the control codes). Every character is decoded
+// on its own.
+PcKey decodeCharacter(char32_t ch);
 
 }  // namespace mk

@@ -1,26 +1,68 @@
 #include "terminal/screen_plan.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace mk {
 
+namespace {
+
+// Four cells at a time: the display memory read as 64-bit words.
+constexpr int kCellsAWord = 4;
+static_assert(sizeof(Cell) == 2 && kCells % kCellsAWord == 0);
+
+std::uint64_t wordAt(const DisplayMemory& memory, int cell) {
+    std::uint64_t word;
+    std::memcpy(&word, &memory[static_cast<std::size_t>(cell)], sizeof word);
+    return word;
+}
+
+// The blink bits of four cells' attributes, whatever the byte order.
+std::uint64_t blinkBits() {
+    const Cell blinking[kCellsAWord] = {{0, 0x80}, {0, 0x80}, {0, 0x80}, {0, 0x80}};
+    std::uint64_t mask;
+    std::memcpy(&mask, blinking, sizeof mask);
+    return mask;
+}
+
+}  // namespace
+
 bool hasBlinkingCells(const DisplayMemory& memory, int width) {
-    for (int i = 0; i < kRows * width; ++i)
-        if (memory[i].attr & 0x80) return true;
+    const std::uint64_t mask = blinkBits();
+    for (int i = 0; i < kRows * width; i += kCellsAWord)
+        if (wordAt(memory, i) & mask) return true;
     return false;
+}
+
+void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth, bool blinkOn,
+                      const ShownScreen& shown, std::vector<CellDraw>& draws) {
+    draws.clear();
+    const bool all = shown.width != width;
+    const bool phaseChanged = shown.blinkOn != blinkOn;
+    const bool doubleWidth = width == 40;
+    // Four cells alike and none of them blinking into a new phase need no
+    // look at each.
+    const std::uint64_t mask = phaseChanged ? blinkBits() : 0;
+    for (int i = 0; i < kRows * width; i += kCellsAWord) {
+        if (!all) {
+            const std::uint64_t now = wordAt(memory, i);
+            if (now == wordAt(shown.cells, i) && !(now & mask)) continue;
+        }
+        for (int k = i; k < i + kCellsAWord; ++k) {
+            const Cell cell = memory[static_cast<std::size_t>(k)];
+            const bool blinks = (cell.attr & 0x80) != 0;
+            if (!all && cell == shown.cells[static_cast<std::size_t>(k)] && !(blinks && phaseChanged))
+                continue;
+            const CellLook look = lookOfCell(cell, depth, doubleWidth, blinkOn);
+            draws.push_back({k / width, (k % width) * look.width, look});
+        }
+    }
 }
 
 std::vector<CellDraw> planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
                                        bool blinkOn, const ShownScreen& shown) {
     std::vector<CellDraw> draws;
-    const bool all = shown.width != width;
-    const bool phaseChanged = shown.blinkOn != blinkOn;
-    const bool doubleWidth = width == 40;
-    for (int i = 0; i < kRows * width; ++i) {
-        const Cell cell = memory[i];
-        const bool blinks = (cell.attr & 0x80) != 0;
-        if (!all && cell == shown.cells[i] && !(blinks && phaseChanged)) continue;
-        const CellLook look = lookOfCell(cell, depth, doubleWidth, blinkOn);
-        draws.push_back({i / width, (i % width) * look.width, look});
-    }
+    planScreenUpdate(memory, width, depth, blinkOn, shown, draws);
     return draws;
 }
 

@@ -32,6 +32,10 @@ struct CellDraw {
 // words is the output's affair: a blank keeps the terminal's foreground.)
 std::vector<CellDraw> planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
                                        bool blinkOn, const ShownScreen& shown);
+// The same into `draws` (emptied first), whose room is kept from update to
+// update.
+void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth, bool blinkOn,
+                      const ShownScreen& shown, std::vector<CellDraw>& draws);
 
 // True when a visible cell has the blink bit.
 bool hasBlinkingCells(const DisplayMemory& memory, int width);

@@ -1,6 +1,7 @@
 #include "terminal/screen_renderer.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,13 +80,8 @@ bool ScreenRenderer::send() {
 void ScreenRenderer::draw(const std::vector<CellDraw>& draws) {
     // Terminal columns one by one, so that runs of one character in one
     // look (a row of shades, a line, blanks) go out together.
-    struct Column {
-        int row, column;
-        char32_t glyph;
-        const CellLook* look;
-    };
-    std::vector<Column> columns;
-    columns.reserve(draws.size() * 2);
+    std::vector<Column>& columns = runColumns_;
+    columns.clear();
     for (const CellDraw& d : draws)
         for (int k = 0; k < d.look.width; ++k)
             columns.push_back({d.row, d.column + k, d.look.glyphs[k], &d.look});
@@ -153,8 +149,16 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         out_.plainLook();
         out_.clearScreen();
     }
-    const std::vector<CellDraw> draws =
-        planScreenUpdate(console.memory(), w, depth_, blinkOn, shown_);
+    // Nothing to compare cell by cell when the memory is as shown and no
+    // blinking cell changes its phase.
+    const bool same = shown_.width == w &&
+                      std::memcmp(shown_.cells.data(), console.memory().data(), sizeof shown_.cells) == 0 &&
+                      !(blinkingCells_ && blinkOn != shown_.blinkOn);
+    std::vector<CellDraw>& draws = draws_;
+    if (same)
+        draws.clear();
+    else
+        planScreenUpdate(console.memory(), w, depth_, blinkOn, shown_, draws);
     const bool changed = !draws.empty();
     if (changed) {
         // While drawing the cursor stays out of sight.

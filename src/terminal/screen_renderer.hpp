@@ -37,6 +37,12 @@ public:
     ScreenPlacement placement() const;
 
 private:
+    // One terminal column of a cell to draw.
+    struct Column {
+        int row, column;
+        char32_t glyph;
+        const CellLook* look;
+    };
     bool send();
     void draw(const std::vector<CellDraw>& draws);
     void drawNotice(int rows, int columns);
@@ -49,6 +55,9 @@ private:
     int noticeRows_ = 0, noticeColumns_ = 0;
     int rows_ = 0, columns_ = 0;
     bool blinkingCells_ = false;
+    // Kept from update to update, so that an update allocates nothing.
+    std::vector<CellDraw> draws_;
+    std::vector<Column> runColumns_;
 };
 
 // The size notice's lines for a window of `columns` x `rows`: wrapped to the

@@ -7,13 +7,13 @@
 
 namespace mk {
 
-TerminalKeyboard::TerminalKeyboard(int fd, std::vector<std::pair<std::string, Key>> listed)
+TerminalKeyboard::TerminalKeyboard(int fd, std::vector<std::pair<std::string, PcKey>> listed)
     : fd_(fd), decoder_(std::move(listed)) {}
 
 void TerminalKeyboard::store(std::vector<DecodedInput>& inputs) {
     for (DecodedInput& input : inputs) {
-        if (Key* key = std::get_if<Key>(&input))
-            buffer_.push(std::move(*key));  // a full buffer drops it, as the PC keyboard does
+        if (const PcKey* key = std::get_if<PcKey>(&input))
+            buffer_.push(*key);  // a full buffer drops it, as the PC keyboard does
         else if (mouse_)
             mouse_(std::get<MouseReport>(input), buffer_);
     }
@@ -21,7 +21,7 @@ void TerminalKeyboard::store(std::vector<DecodedInput>& inputs) {
 }
 
 bool TerminalKeyboard::readAvailable() {
-    std::vector<DecodedInput> keys;
+    std::vector<DecodedInput>& keys = inputs_;
     for (;;) {
         int waiting = 0;
         if (ioctl(fd_, FIONREAD, &waiting) != 0) return errno == EINTR;
@@ -40,9 +40,9 @@ bool TerminalKeyboard::readAvailable() {
 }
 
 void TerminalKeyboard::expire() {
-    std::vector<DecodedInput> keys;
-    decoder_.expire(Clock::now(), keys);
-    store(keys);
+    if (!decoder_.deadline()) return;  // nothing held
+    decoder_.expire(Clock::now(), inputs_);
+    store(inputs_);
 }
 
 }  // namespace mk

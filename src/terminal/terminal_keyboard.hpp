@@ -23,7 +23,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // `listed`: the key sequences of the terminal's description.
-    TerminalKeyboard(int fd, std::vector<std::pair<std::string, Key>> listed);
+    TerminalKeyboard(int fd, std::vector<std::pair<std::string, PcKey>> listed);
 
     // Reads whatever standard input holds now, without waiting. Returns
     // false when the terminal has gone away.
@@ -33,7 +33,8 @@ public:
     // When the decoder must be asked again (a lone Escape, a held letter).
     std::optional<Clock::time_point> deadline() const { return decoder_.deadline(); }
 
-    Key take() { return buffer_.pop(); }
+    // The oldest key as readKey gives it.
+    Key take() { return buffer_.popKey(); }
     bool waiting() const { return !buffer_.empty(); }
     // Forgets a sequence half-read when the program was stopped.
     void reset() { decoder_.reset(); }
@@ -46,6 +47,8 @@ public:
 
 private:
     void store(std::vector<DecodedInput>& inputs);
+    // Kept from read to read, so that reading allocates nothing.
+    std::vector<DecodedInput> inputs_;
 
     int fd_;
     KeyByteDecoder decoder_;

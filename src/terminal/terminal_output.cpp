@@ -2,13 +2,34 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 
 #include "console/cp437.hpp"
 #include "posix/terminal_writer.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace mk {
+
+namespace {
+
+// The template of the loaded description's cup, if it agrees with terminfo
+// everywhere it is tried.
+std::optional<CursorTemplate> verifiedCursorTemplate(const std::string& cup) {
+    std::optional<CursorTemplate> t = compileCursorTemplate(cup);
+    if (!t) return std::nullopt;
+    static constexpr int kSamples[][2] = {{0, 0},  {0, 79},  {24, 0},   {24, 79},  {9, 10},
+                                          {12, 5}, {99, 99}, {100, 300}, {299, 999}, {7, 123}};
+    for (const auto& [row, column] : kSamples) {
+        std::string mine;
+        t->append(mine, row, column);
+        if (mine != terminfo::with("cup", row, column)) return std::nullopt;
+    }
+    return t;
+}
+
+}  // namespace
 
 TerminalCapabilities TerminalCapabilities::fromTerminfo() {
     TerminalCapabilities c;
@@ -34,6 +55,16 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo() {
                   !terminfo::text("setab").empty();
     c.lastCellScrolls = terminfo::flag("am") && !terminfo::flag("xenl");
     c.repeats = terminfo::with("rep", 'x', 5) == "x\x1b[4b";
+    c.cursorTemplate = verifiedCursorTemplate(c.cup);
+    if (c.hasColour) {
+        const int n = std::min(c.colours, 256);
+        c.foregrounds.reserve(static_cast<std::size_t>(n));
+        c.backgrounds.reserve(static_cast<std::size_t>(n));
+        for (int colour = 0; colour < n; ++colour) {
+            c.foregrounds.push_back(terminfo::with("setaf", colour));
+            c.backgrounds.push_back(terminfo::with("setab", colour));
+        }
+    }
     return c;
 }
 
@@ -53,7 +84,14 @@ void TerminalOutput::forget() {
 
 void TerminalOutput::moveTo(int row, int column) {
     if (row == row_ && column == column_) return;
-    buffer_ += terminfo::with("cup", row, column);
+    if (caps_.cursorTemplate) {
+        caps_.cursorTemplate->append(buffer_, row, column);
+    } else {
+        const int key = row * 65536 + column;
+        auto at = movements_.find(key);
+        if (at == movements_.end()) at = movements_.emplace(key, terminfo::with("cup", row, column)).first;
+        buffer_ += at->second;
+    }
     row_ = row;
     column_ = column;
 }
@@ -91,13 +129,21 @@ void TerminalOutput::setLook(const CellLook& wanted) {
     }
     if (depth_ == ColourDepth::monochrome) return;
     if (look.foreground != foreground_) {
-        buffer_ += terminfo::with("setaf", look.foreground);
+        appendColour(caps_.foregrounds, "setaf", look.foreground);
         foreground_ = look.foreground;
     }
     if (look.background != background_) {
-        buffer_ += terminfo::with("setab", look.background);
+        appendColour(caps_.backgrounds, "setab", look.background);
         background_ = look.background;
     }
+}
+
+void TerminalOutput::appendColour(const std::vector<std::string>& table, const char* capability,
+                                  int colour) {
+    if (colour >= 0 && colour < static_cast<int>(table.size()))
+        buffer_ += table[static_cast<std::size_t>(colour)];
+    else
+        buffer_ += terminfo::with(capability, colour);
 }
 
 void TerminalOutput::put(char32_t glyph, int count, bool toLastColumn) {
@@ -106,14 +152,20 @@ void TerminalOutput::put(char32_t glyph, int count, bool toLastColumn) {
     appendUtf8(buffer_, glyph);
     const std::size_t glyphBytes = buffer_.size() - before;
     if (count > 1) {
-        const std::string repeat = "\x1b[" + std::to_string(count - 1) + "b";
+        char glyphCopy[4];
+        buffer_.copy(glyphCopy, glyphBytes, before);
+        // ESC [ n b
+        char repeat[16] = "\x1b[";
+        char* end = std::to_chars(repeat + 2, repeat + sizeof repeat - 1, count - 1).ptr;
+        *end++ = 'b';
+        const auto repeatBytes = static_cast<std::size_t>(end - repeat);
         // Only a plain ASCII character is repeated: tmux, for one, repeats
         // nothing else.
         if (caps_.repeats && glyph < 0x7F &&
-            repeat.size() < glyphBytes * static_cast<std::size_t>(count - 1))
-            buffer_ += repeat;
+            repeatBytes < glyphBytes * static_cast<std::size_t>(count - 1))
+            buffer_.append(repeat, repeatBytes);
         else
-            for (int k = 1; k < count; ++k) appendUtf8(buffer_, glyph);
+            for (int k = 1; k < count; ++k) buffer_.append(glyphCopy, glyphBytes);
     }
     if (toLastColumn || column_ < 0)
         column_ = kUnknown;

@@ -12,9 +12,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "terminal/cell_look.hpp"
+#include "terminal/cursor_address.hpp"
 #include "terminal/terminal_colours.hpp"
 
 namespace mk {
@@ -41,6 +45,12 @@ struct TerminalCapabilities {
     bool lastCellScrolls = false;
     int colours = 0;
     int pairs = 0;
+    // cup as a template, when it has that form and the template gives what
+    // terminfo gives (tried on positions all over a large window).
+    std::optional<CursorTemplate> cursorTemplate;
+    // setaf and setab of every colour the terminal has (at most 256),
+    // formatted once.
+    std::vector<std::string> foregrounds, backgrounds;
     // Read from the loaded terminal description.
     static TerminalCapabilities fromTerminfo();
     // What gives the terminal back: mouse reports off, Alt as it was,
@@ -54,6 +64,8 @@ public:
 
     const TerminalCapabilities& capabilities() const { return caps_; }
 
+    // From 0. Formatted by the description's template, or by terminfo once
+    // for each position where it has none.
     void moveTo(int row, int column);
     // The colours and attributes of `look` for the characters that follow.
     // A look that shows only its background keeps whatever foreground and
@@ -96,8 +108,13 @@ private:
     static constexpr int kUnknown = -2;
     static constexpr int kDefault = -1;
 
+    void appendColour(const std::vector<std::string>& table, const char* capability, int colour);
+
     int fd_;
     TerminalCapabilities caps_;
+    // The movements terminfo formatted, by row and column, where cup has no
+    // template.
+    std::unordered_map<int, std::string> movements_;
     ColourDepth depth_;
     std::string buffer_;
     int wakeFd_ = -1;

@@ -17,10 +17,6 @@
 #include "terminal/terminal_console.hpp"
 #include "terminal/terminfo.hpp"
 
-#define NCURSES_NOMACROS 1
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 namespace mk {
 namespace {
 
@@ -39,35 +35,44 @@ void chooseUtf8Locale() {
         if (std::setlocale(LC_CTYPE, name) && hasUtf8Codeset()) return;
 }
 
-// The terminal description's key capabilities and the library's codes for
-// them, which the key decoder turns into the program's keys. The keypad's
-// corners (ka1, ka3, kc1, kc3) are left out: in application mode the keypad
-// sends them for its digits, which the game reads as digits.
-struct ListedKey {
-    const char* capability;
-    int code;
-};
-std::vector<std::pair<std::string, Key>> keysOfDescription() {
-    const ListedKey listed[] = {
-        {"kcuu1", KEY_UP},   {"kcud1", KEY_DOWN},  {"kcub1", KEY_LEFT}, {"kcuf1", KEY_RIGHT},
-        {"khome", KEY_HOME}, {"kend", KEY_END},    {"kpp", KEY_PPAGE},  {"knp", KEY_NPAGE},
-        {"kich1", KEY_IC},   {"kdch1", KEY_DC},    {"kent", KEY_ENTER}, {"kfnd", KEY_FIND},
-        {"kslt", KEY_SELECT}, {"kf1", KEY_F(1)},   {"kf2", KEY_F(2)},   {"kf3", KEY_F(3)},
-        {"kf4", KEY_F(4)},   {"kf5", KEY_F(5)},    {"kf6", KEY_F(6)},   {"kf7", KEY_F(7)},
-        {"kf8", KEY_F(8)},   {"kf9", KEY_F(9)},    {"kf10", KEY_F(10)},
+// The key capabilities of the terminal description that the key decoder
+// takes, with the keys they stand for. The keypad's corners (ka1, ka3, kc1,
+// kc3) are left out: in application mode the keypad sends them for its
+// digits, which the game reads as digits.
+std::vector<std::pair<std::string, PcKey>> keysOfDescription() {
+    static constexpr const char* listed[] = {
+        "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1", "kdch1", "kent",
+        "kfnd",  "kslt",  "kf1",   "kf2",   "kf3",   "kf4",  "kf5", "kf6", "kf7",   "kf8",   "kf9",
+        "kf10",
     };
-    std::vector<std::pair<std::string, Key>> keys;
-    for (const ListedKey& k : listed) {
-        const std::string sequence = terminfo::text(k.capability);
+    std::vector<std::pair<std::string, PcKey>> keys;
+    for (const char* capability : listed) {
+        const std::string sequence = terminfo::text(capability);
         // Single bytes (a Backspace of ^H or DEL) are plain characters.
         if (sequence.size() < 2 || sequence[0] != '\x1b') continue;
-        Key key = decodeTerminalInput({true, static_cast<std::uint32_t>(k.code)});
-        if (!key.empty()) keys.emplace_back(sequence, key);
+        const PcKey key = keyForCapability(capability);
+        if (!key.none()) keys.emplace_back(sequence, key);
     }
     return keys;
 }
 
 }  // namespace
+
+void beginGameScreen(TerminalOutput& out) {
+    const TerminalCapabilities& caps = out.capabilities();
+    out.forget();
+    out.send(caps.smcup);
+    out.send(keyModesWithNumericKeypad(caps.smkx));  // the keypad stays numeric
+    out.send(caps.mouseOn);
+    out.send(caps.altEscapeOn);
+    out.cursorVisible(false);
+}
+
+void endGameScreen(TerminalOutput& out) {
+    out.plainLook();
+    out.clearScreen();
+    out.send(out.capabilities().resetSequence());
+}
 
 TerminalSession::Description::~Description() {
     if (loaded) terminfo::unload();
@@ -178,12 +183,7 @@ void TerminalSession::enterGameModes() {
                     savedModes_.saved ? &savedModes_.modes : nullptr, hiddenStderr_.saved(),
                     writer_.sharedFd(), writer_.sharedFlags());
     TerminalOutput& out = *output_;
-    out.forget();
-    out.send(caps_.smcup);
-    out.send(keyModesWithNumericKeypad(caps_.smkx));  // the keypad stays numeric
-    out.send(caps_.mouseOn);
-    out.send(caps_.altEscapeOn);
-    out.cursorVisible(false);
+    beginGameScreen(out);
     out.flush();
 }
 
@@ -197,9 +197,7 @@ void TerminalSession::leaveGameModes() {
     // terminal that takes none of it in a moment is not read by anyone:
     // the output is given up, the modes need none.
     TerminalOutput& out = *output_;
-    out.plainLook();
-    out.clearScreen();
-    out.send(caps_.resetSequence());
+    endGameScreen(out);
     out.flushWithin(kGiveBackMs);
     out.forget();
     if (savedModes_.saved) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/pc_key.hpp"
 #include "posix/hidden_stderr.hpp"
 #include "posix/signals.hpp"
 #include "posix/terminal_writer.hpp"
@@ -29,6 +30,13 @@
 #include "terminal/terminal_colours.hpp"
 
 namespace mk {
+
+// What taking the terminal sends (the alternate screen, the keypad held
+// numeric, mouse reports, Alt as Escape, the cursor hidden), and what giving
+// it back sends (a blank screen in the terminal's own colours, then the
+// reset sequence), built in `out` for its next flush.
+void beginGameScreen(TerminalOutput& out);
+void endGameScreen(TerminalOutput& out);
 
 class TerminalSession {
 public:
@@ -50,7 +58,7 @@ public:
     bool canHideCursor() const { return canHideCursor_; }
     // The key sequences the terminal type's description lists, with the
     // keys they stand for.
-    const std::vector<std::pair<std::string, Key>>& listedKeys() const { return listedKeys_; }
+    const std::vector<std::pair<std::string, PcKey>>& listedKeys() const { return listedKeys_; }
     const SignalRelay& signals() const { return signals_; }
 
     // Gives the terminal back (when held) and stops the process (Ctrl+Z);
@@ -116,7 +124,7 @@ private:
     bool canHideCursor_ = true;
     bool active_ = false;
     bool holding_ = false;
-    std::vector<std::pair<std::string, Key>> listedKeys_;
+    std::vector<std::pair<std::string, PcKey>> listedKeys_;
 };
 
 }  // namespace mk

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <term.h>
 
 namespace mk::terminfo {
@@ -31,7 +29,7 @@ std::string withoutPadding(const char* s) {
 bool load(const char* name, int fd) {
     unload();
     int error = 0;
-    return setupterm(name, fd, &error) == OK;
+    return setupterm(name, fd, &error) == 0;  // OK
 }
 
 void unload() {

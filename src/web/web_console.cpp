@@ -219,7 +219,7 @@ void WebConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
 Key WebConsole::readKey() {
     present();
     pumpAudio();
-    return typeAhead_.pop();
+    return typeAhead_.popKey();
 }
 
 void WebConsole::queueTone(double hz, double ticks) {

@@ -530,7 +530,7 @@ Key WindowConsole::readKey() {
     refresh();
     handlePending();
     service();
-    return typeAhead_.pop();
+    return typeAhead_.popKey();
 }
 
 }  // namespace mk
