@@ -28,9 +28,9 @@ each window of time gives one ratio.
                     surface.
   bytes per cycle   what one blink cycle sends against what it needs
                     (scripts/lib/terminal_traffic.pl).
-  memory            VmRSS and PSS at the main menu; the floors after their
-                    first screen (waiting for a key) or with their window
-                    shown.
+  memory            VmRSS and PSS at the main menu, 2 s after it is shown; the
+                    floors after their first screen (waiting for a key) or
+                    with their window shown.
 
 --quick runs few pairs and 1 s windows and fails unless every ratio came out
 as a number (the figures themselves are not judged: the machine may be
@@ -328,7 +328,9 @@ def terminal_rows(table, game, floors, work, quick):
         screen_file = os.path.join(work, "first-screen")
         with open(screen_file, "wb") as f:
             f.write(screen)
-        pump([term], 1.0)
+        # At the main menu as it stays: the sound device closes a second
+        # after the last tone.
+        pump([term], 2.0)
         game_memory = memory(term.pid)
 
         start_ratio(table, game, floors["terminal"], screen_file, len(screen), 3 if quick else 15)
@@ -481,7 +483,7 @@ def window_rows(table, game, floors, work, quick):
 
         second = WindowGame(game, game_display)
         try:
-            time.sleep(1.0)
+            time.sleep(2.0)
             game_memory = memory(second.pid)
             second.into_match()
             time.sleep(1.5)
@@ -550,6 +552,8 @@ def main():
 
 
 if __name__ == "__main__":
+    # Ended from outside, the programs started here are ended too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
         sys.exit(main())
     except Failure as failure:
