@@ -19,18 +19,19 @@
 #include <time.h>
 #include <unistd.h>
 
+/* The whole file, with a NUL after it for sscanf. */
 static char* slurp(const char* path, size_t* size) {
     FILE* f = fopen(path, "rb");
     if (!f) { perror(path); exit(2); }
-    size_t cap = 1 << 16, n = 0;
-    char* data = malloc(cap);
-    size_t got;
+    size_t cap = 1 << 16, n = 0, got;
+    char* data = malloc(cap + 1);
     while (data && (got = fread(data + n, 1, cap - n, f)) > 0) {
         n += got;
-        if (n == cap) data = realloc(data, cap *= 2);
+        if (n == cap) data = realloc(data, (cap *= 2) + 1);
     }
     fclose(f);
     if (!data) exit(2);
+    data[n] = '\0';
     *size = n;
     return data;
 }
@@ -77,22 +78,25 @@ int main(int argc, char** argv) {
     char* replay = slurp(argv[2], &size);
     long long period = 0;
     int count = 0, used = 0;
-    if (sscanf(replay, "MKREPLAY %lld %d\n%n", &period, &count, &used) != 2 || period <= 0 || count <= 0) {
+    /* Each line's end is one newline, matched by hand: a scanf blank would
+     * also take the blanks that may begin an update's bytes. */
+    if (sscanf(replay, "MKREPLAY %lld %d%n", &period, &count, &used) != 2 || period <= 0 || count <= 0 ||
+        replay[used] != '\n') {
         fputs("mk_floor_terminal: not a replay\n", stderr);
         return 2;
     }
     struct Update* updates = calloc((size_t)count, sizeof *updates);
-    size_t at = (size_t)used;
+    size_t at = (size_t)used + 1;
     for (int i = 0; i < count; ++i) {
         size_t length = 0;
-        if (at >= size || sscanf(replay + at, "%lld %zu\n%n", &updates[i].offset, &length, &used) != 2 ||
-            at + (size_t)used + length > size) {
+        if (at >= size || sscanf(replay + at, "%lld %zu%n", &updates[i].offset, &length, &used) != 2 ||
+            replay[at + (size_t)used] != '\n' || at + (size_t)used + 1 + length > size) {
             fputs("mk_floor_terminal: replay cut short\n", stderr);
             return 2;
         }
-        updates[i].bytes = replay + at + used;
+        updates[i].bytes = replay + at + used + 1;
         updates[i].length = length;
-        at += (size_t)used + length;
+        at += (size_t)used + 1 + length;
     }
 
     struct timespec start;
