@@ -6,6 +6,9 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data
           xvfb xdotool x11-utils desktop-file-utils appstream dpkg-dev lintian "$@")
+# python3 drives the game on pseudo-terminals (the stalled-output test and
+# scripts/ratios.sh).
+packages+=(python3)
 # The keypad in real terminal emulators (tests/e2e/test_keypad_*.sh); the
 # X tools xset and xmodmap come with x11-xserver-utils.
 packages+=(xterm rxvt-unicode stterm x11-xserver-utils)

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Measures the game on a real terminal (a pane of a private tmux server, 80 x
 # 25, xterm-256color) and runs the benchmarks:
-#   - the time from start to the first full screen (the main menu on the
-#     title screen);
-#   - what the first full screen sends to the terminal, and how much of it is
+#   - what the first full screen (the main menu on the title screen) sends to the terminal, and how much of it is
 #     needed (characters, cursor movements, colour changes that change how
 #     the next character looks: scripts/lib/terminal_traffic.pl);
 #   - processor time, wake-ups (every thread) and bytes sent to the terminal
@@ -13,7 +11,10 @@
 #     the bytes needed;
 #   - how many writes carry those bytes (when strace is there);
 #   - the Google Benchmarks: the exhaustive proof of "Experts" and a headless
-#     100-round match of two computer players.
+#     100-round match of two computer players;
+#   - the window under Xvfb (scripts/measure-window.sh);
+#   - last, the times, processor times and memory as ratios to the floor
+#     programs (scripts/ratios.sh).
 # Usage: scripts/measure.sh [build directory]   (default: build; built when
 # the programs are missing). MEASURE_SECONDS changes the 10 s periods.
 # The game's sound goes to SDL's null device (SDL_AUDIODRIVER=dummy), which
@@ -61,9 +62,9 @@ wait_for() { # what, seconds, test command...
 shows() { capture | grep -qF -- "$1"; }
 board_shows() { board | grep -qF -- "$1"; }
 
-# Starts the game in a new window and sets first_screen_ms. The pane's shell
-# waits for a line and then becomes the game, so that the time to the first
-# screen does not include starting tmux.
+# Starts the game in a new window and waits for its first full screen. The
+# pane's shell waits for a line and then becomes the game, so that the
+# copy of its output holds all of it.
 start_game() {
     stop_tmux
     tm start-server \; set -g status off \; set -g escape-time 10 \; \
@@ -82,20 +83,10 @@ start_game() {
         (($(now_ns) - start < 20000000000)) || { echo "measure: no main menu" >&2; exit 1; }
         sleep 0.001
     done
-    first_screen_ms=$((($(now_ns) - start) / 1000000))
     sleep 0.3
     tm pipe-pane -t m
 }
-
-# The time to the first screen varies from start to start: the median and
-# the range of several.
-starts=${MEASURE_STARTS:-7}
-times=()
-for ((i = 0; i < starts; i++)); do
-    start_game
-    times+=("$first_screen_ms")
-done
-read -r -a times <<< "$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')"
+start_game
 
 # Processor time of every thread of the game, in nanoseconds (schedstat),
 # and in clock ticks where the kernel keeps no schedstat.
@@ -152,8 +143,6 @@ measure_period() {
     }'
 }
 
-echo "time from start to the first full screen: ${times[starts / 2]} ms" \
-    "(median of $starts starts; ${times[0]} to ${times[starts - 1]} ms)"
 read -r total needed chars moves colours overhead < <(traffic < "$work/first.out")
 echo "the first full screen sends $total bytes; needed $needed" \
     "($chars characters, $moves cursor movements, $colours colour changes; $overhead more)"
@@ -212,3 +201,7 @@ echo "benchmarks (Google Benchmark, $build/bench/molvelder_bench; median and spr
 echo
 echo "the window under Xvfb (scripts/measure-window.sh):"
 "$(dirname "$0")/measure-window.sh" "$build"
+
+echo
+echo "ratios to the floor programs (scripts/ratios.sh):"
+"$(dirname "$0")/ratios.sh" "$build"
