@@ -228,8 +228,8 @@ TEST(TerminalOutput, CursorMovementsAreTheDescriptionsOwn) {
     }
 }
 
-// setaf and setab come from a table made at the start: the same bytes as
-// terminfo gives for every colour.
+// setaf and setab are formatted once, when first used: the same bytes as
+// terminfo gives for every colour, also when asked again.
 TEST(TerminalOutput, ColourTablesHoldTerminfosOwnSequences) {
     for (const char* type : {"xterm-256color", "xterm", "linux"}) {
         SCOPED_TRACE(type);
@@ -237,10 +237,12 @@ TEST(TerminalOutput, ColourTablesHoldTerminfosOwnSequences) {
         const TerminalCapabilities caps = TerminalCapabilities::fromTerminfo();
         ASSERT_EQ(caps.foregrounds.size(), static_cast<std::size_t>(std::min(caps.colours, 256)));
         ASSERT_EQ(caps.backgrounds.size(), caps.foregrounds.size());
-        for (int colour = 0; colour < static_cast<int>(caps.foregrounds.size()); ++colour) {
-            EXPECT_EQ(caps.foregrounds[colour], terminfo::with("setaf", colour)) << colour;
-            EXPECT_EQ(caps.backgrounds[colour], terminfo::with("setab", colour)) << colour;
-        }
+        for (int pass = 0; pass < 2; ++pass)
+            for (int colour = 0; colour < static_cast<int>(caps.foregrounds.size()); ++colour) {
+                EXPECT_EQ(caps.colourSequence(true, colour), terminfo::with("setaf", colour)) << colour;
+                EXPECT_EQ(caps.colourSequence(false, colour), terminfo::with("setab", colour)) << colour;
+                EXPECT_EQ(caps.foregrounds[colour], terminfo::with("setaf", colour)) << colour;
+            }
         terminfo::unload();
     }
 }

@@ -56,16 +56,22 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo() {
     c.lastCellScrolls = terminfo::flag("am") && !terminfo::flag("xenl");
     c.repeats = terminfo::with("rep", 'x', 5) == "x\x1b[4b";
     c.cursorTemplate = verifiedCursorTemplate(c.cup);
+    // Formatted when first used: a screen needs a few of the 256.
     if (c.hasColour) {
-        const int n = std::min(c.colours, 256);
-        c.foregrounds.reserve(static_cast<std::size_t>(n));
-        c.backgrounds.reserve(static_cast<std::size_t>(n));
-        for (int colour = 0; colour < n; ++colour) {
-            c.foregrounds.push_back(terminfo::with("setaf", colour));
-            c.backgrounds.push_back(terminfo::with("setab", colour));
-        }
+        const auto n = static_cast<std::size_t>(std::min(c.colours, 256));
+        c.foregrounds.assign(n, std::string());
+        c.backgrounds.assign(n, std::string());
     }
     return c;
+}
+
+std::string TerminalCapabilities::colourSequence(bool foreground, int colour) const {
+    const char* capability = foreground ? "setaf" : "setab";
+    std::vector<std::string>& table = foreground ? foregrounds : backgrounds;
+    if (colour < 0 || colour >= static_cast<int>(table.size())) return terminfo::with(capability, colour);
+    std::string& kept = table[static_cast<std::size_t>(colour)];
+    if (kept.empty()) kept = terminfo::with(capability, colour);
+    return kept;
 }
 
 std::string TerminalCapabilities::resetSequence() const {
@@ -129,21 +135,21 @@ void TerminalOutput::setLook(const CellLook& wanted) {
     }
     if (depth_ == ColourDepth::monochrome) return;
     if (look.foreground != foreground_) {
-        appendColour(caps_.foregrounds, "setaf", look.foreground);
+        appendColour(true, look.foreground);
         foreground_ = look.foreground;
     }
     if (look.background != background_) {
-        appendColour(caps_.backgrounds, "setab", look.background);
+        appendColour(false, look.background);
         background_ = look.background;
     }
 }
 
-void TerminalOutput::appendColour(const std::vector<std::string>& table, const char* capability,
-                                  int colour) {
-    if (colour >= 0 && colour < static_cast<int>(table.size()))
+void TerminalOutput::appendColour(bool foreground, int colour) {
+    const std::vector<std::string>& table = foreground ? caps_.foregrounds : caps_.backgrounds;
+    if (colour >= 0 && colour < static_cast<int>(table.size()) && !table[static_cast<std::size_t>(colour)].empty())
         buffer_ += table[static_cast<std::size_t>(colour)];
     else
-        buffer_ += terminfo::with(capability, colour);
+        buffer_ += caps_.colourSequence(foreground, colour);
 }
 
 void TerminalOutput::put(char32_t glyph, int count, bool toLastColumn) {

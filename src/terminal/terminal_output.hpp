@@ -48,9 +48,12 @@ struct TerminalCapabilities {
     // cup as a template, when it has that form and the template gives what
     // terminfo gives (tried on positions all over a large window).
     std::optional<CursorTemplate> cursorTemplate;
-    // setaf and setab of every colour the terminal has (at most 256),
-    // formatted once.
-    std::vector<std::string> foregrounds, backgrounds;
+    // setaf (`foreground`) or setab of `colour`: formatted by terminfo the
+    // first time it is asked for, for each of the terminal's colours (at
+    // most 256), and kept; a colour beyond them is formatted every time.
+    std::string colourSequence(bool foreground, int colour) const;
+    // The sequences formatted so far; an empty one is not yet formatted.
+    mutable std::vector<std::string> foregrounds, backgrounds;
     // Read from the loaded terminal description.
     static TerminalCapabilities fromTerminfo();
     // What gives the terminal back: mouse reports off, Alt as it was,
@@ -105,10 +108,11 @@ public:
     bool pending() const { return !buffer_.empty(); }
 
 private:
+    // The colour sequence into the buffer, formatted the first time.
+    void appendColour(bool foreground, int colour);
     static constexpr int kUnknown = -2;
     static constexpr int kDefault = -1;
 
-    void appendColour(const std::vector<std::string>& table, const char* capability, int colour);
 
     int fd_;
     TerminalCapabilities caps_;

@@ -1,6 +1,5 @@
 #include "terminal/terminal_session.hpp"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -8,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,21 +17,6 @@
 
 namespace mk {
 namespace {
-
-bool hasUtf8Codeset() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
-// Characters come out as UTF-8 whatever the environment says. Only the
-// character type is taken from the environment: the numbers the program
-// prints keep their decimal point.
-void chooseUtf8Locale() {
-    std::setlocale(LC_CTYPE, "");
-    if (hasUtf8Codeset()) return;
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
-        if (std::setlocale(LC_CTYPE, name) && hasUtf8Codeset()) return;
-}
 
 // The key capabilities of the terminal description that the key decoder
 // takes, with the keys they stand for. The keypad's corners (ka1, ka3, kc1,
@@ -87,7 +70,6 @@ TerminalSession::SavedModes::~SavedModes() {
 }
 
 TerminalSession::TerminalSession() {
-    chooseUtf8Locale();
     savedModes_.saved = tcgetattr(STDIN_FILENO, &savedModes_.modes) == 0;
 
     // An unknown terminal type falls back to a basic one; a known type that

@@ -1,4 +1,4 @@
-// Holding the terminal: the locale, the signal relay, the terminal type's
+// Holding the terminal: the signal relay, the terminal type's
 // description, the terminal's modes (no echo, keys one by one, no flow
 // control), the alternate screen, the keypad held numeric, mouse reports and Alt
 // as Escape, and standard error out of the way. Everything is given back by

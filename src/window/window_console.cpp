@@ -108,6 +108,30 @@ bool showsNothing(const char* driver) {
     return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
+// The X display behind `window`, or null when it is not on X11.
+void* xDisplayOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) return info.info.x11.display;
+#endif
+    (void)window;
+    return nullptr;
+}
+
+// Whether Xlib (or XCB beneath it) holds events already read from the
+// connection, along with the reply to a request, say, which a wait on the
+// connection would not see; or the connection has some unread. At most one
+// read that finds nothing, where SDL's pump does many.
+bool xEventsQueued(void* display) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return display && XEventsQueued(static_cast<Display*>(display), QueuedAfterReading) > 0;
+#else
+    (void)display;
+    return false;
+#endif
+}
+
 // The descriptor of the X server connection behind `window`, or -1 when it
 // is not on X11.
 int displayConnection(SDL_Window* window) {
@@ -284,6 +308,7 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // signal into an event that wakes it.
     displayFd_ = displayConnection(window_);
     if (displayFd_ >= 0) {
+        xDisplay_ = xDisplayOf(window_);
         stopPointerMotion(window_);
         // The X events come along too, for the buttons' places.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -469,7 +494,10 @@ void WindowConsole::handle(const SDL_Event& event) {
 void WindowConsole::handlePending(bool pump) {
     // One pump reads what the display has sent; taking the events without
     // pumping again spares a read of the display's connection per event.
-    if (pump) SDL_PumpEvents();
+    // Right after a wait that read the connection (or found nothing on it),
+    // there is nothing new to read.
+    if (pump && !displayRead_) SDL_PumpEvents();
+    displayRead_ = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         handle(event);
@@ -500,10 +528,12 @@ void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline)
     }
     if (displayFd_ >= 0) {
         if (displayLost_) return;
-        // Whatever the display has sent is read first; only with nothing
-        // queued does the wait begin.
-        SDL_PumpEvents();
-        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        // What SDL or Xlib already holds is taken first; only with nothing
+        // queued does the wait begin, and the connection is read once,
+        // when the server has sent something.
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || xEventsQueued(xDisplay_)) {
+            SDL_PumpEvents();
+        } else {
             struct pollfd fds[3] = {
                 {displayFd_, POLLIN, 0}, {signals_->wakeFd(), POLLIN, 0}, {tones_->wakeFd(), POLLIN, 0}};
             if (poll(fds, 3, timeout) > 0) {
@@ -514,9 +544,10 @@ void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline)
                 if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) displayLost_ = true;
             }
             if (displayLost_) return;
-            SDL_PumpEvents();
+            if (fds[0].revents & POLLIN) SDL_PumpEvents();
         }
         handlePending(false);
+        displayRead_ = true;
         return;
     }
     SDL_Event event;

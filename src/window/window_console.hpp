@@ -104,6 +104,10 @@ private:
     bool videoInitialised_ = false;
     std::unique_ptr<window::SurfacePresenter> presenter_;
     int displayFd_ = -1;  // the X server's connection, when the window is on X11
+    void* xDisplay_ = nullptr;  // its Xlib display
+    // The last wait read the connection or found nothing on it: the next
+    // look at the events needs no read of its own.
+    bool displayRead_ = false;
     std::string displayName_;
     bool displayLost_ = false;  // the X server's connection has gone
     std::unique_ptr<window::SignalWatcher> watcher_;
