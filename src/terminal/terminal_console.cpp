@@ -147,16 +147,19 @@ void TerminalConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadlin
     // A signal noted while an update waited for the terminal has had its
     // wake-up taken already.
     if (session_->signals().pending()) timeout = 0;
-    struct pollfd fds[3] = {
-        {session_->signals().wakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {tones_->wakeFd(), POLLIN, 0}};
-    const int n = poll(fds, 3, timeout);
-    if (n > 0 && (fds[0].revents & POLLIN)) session_->signals().clearWake();
-    if (n > 0 && (fds[2].revents & POLLIN)) tones_->tend();  // SDL's audio to end after a silence
-    if (n > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    // The tone player has a descriptor once it has been loaded.
+    wakes_.watch(0, session_->signals().wakeFd());
+    wakes_.watch(1, STDIN_FILENO);
+    wakes_.watch(2, tones_->wakeFd());
+    std::array<WakeSet::Ready, WakeSet::kSlots> ready;
+    const int n = wakes_.wait(timeout, ready);
+    if (n > 0 && (ready[0].events & POLLIN)) session_->signals().clearWake();
+    if (n > 0 && (ready[2].events & POLLIN)) tones_->tend();  // SDL's audio to end after a silence
+    if (n > 0 && (ready[1].events & (POLLHUP | POLLERR | POLLNVAL))) {
         terminalGone_ = true;
         return;
     }
-    if (n > 0 && (fds[1].revents & POLLIN)) {
+    if (n > 0 && (ready[1].events & POLLIN)) {
         // Readable with nothing to read: the terminal has gone away.
         int waiting = 0;
         if ((ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) ||

@@ -16,6 +16,7 @@
 
 #include "console/press_zones.hpp"
 #include "console/waiting_console.hpp"
+#include "posix/wake_set.hpp"
 #include "terminal/terminal_colours.hpp"
 
 namespace mk {
@@ -76,6 +77,8 @@ private:
     std::unique_ptr<TerminalKeyboard> keyboard_;
     std::unique_ptr<TonePlayer> tones_;
     ClickTracker clicks_;
+    // What a wait sleeps on: the signal pipe, the terminal, the tone player.
+    WakeSet wakes_;
     Clock::time_point origin_;
     bool terminalGone_ = false;
 };
