@@ -56,6 +56,29 @@ TEST(DisplayMemory, WidthChangeClearsAndSetsLightGrey) {
     EXPECT_EQ(con.memory()[999].ch, 'z');
 }
 
+// Each change of the memory moves its stretch's count, and only that one;
+// a clear, a scroll and a restore move them all.
+TEST(DisplayMemory, ChangesMoveTheirStretchesCounts) {
+    HeadlessConsole con;
+    auto moved = [&](auto&& change) {
+        const Console::StretchVersions before = con.stretchVersions();
+        change();
+        std::vector<int> stretches;
+        for (int i = 0; i < Console::kStretches; ++i)
+            if (con.stretchVersions()[i] != before[i]) stretches.push_back(i);
+        return stretches;
+    };
+    EXPECT_EQ(moved([&] { con.writeAt(3, 80, "x"); }), std::vector<int>{2});
+    EXPECT_EQ(moved([&] { con.writeAt(4, 79, "xyz"); }), (std::vector<int>{3, 4}));  // wraps
+    EXPECT_EQ(moved([&] { con.readCharacter(3, 80); }), std::vector<int>{});
+    EXPECT_EQ(moved([&] { con.clearScreen(); }).size(), 25u);
+    DisplayMemory saved;
+    con.copyScreenOut(saved);
+    EXPECT_EQ(moved([&] { con.copyScreenIn(saved); }).size(), 25u);
+    con.setTextMode(40);
+    EXPECT_EQ(moved([&] { con.writeAt(25, 40, "z"); }), std::vector<int>{12});  // cell 999
+}
+
 TEST(DisplayMemory, AttributesAndBlink) {
     EXPECT_EQ(makeAttribute(15, 4), 0x4F);
     EXPECT_EQ(makeAttribute(31, 0), 0x8F);

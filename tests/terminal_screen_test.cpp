@@ -97,6 +97,33 @@ TEST(ScreenPlan, APhaseChangeRedrawsTheBlinkingCellsOnly) {
     EXPECT_FALSE(hasBlinkingCells(blankScreen(), 80));
 }
 
+// Only the stretches asked for are compared: a change elsewhere waits until
+// its stretch is asked for. Blinking stretches count visible cells only.
+TEST(ScreenPlan, OnlyTheStretchesAskedForAreCompared) {
+    DisplayMemory m = blankScreen();
+    const ShownScreen shown = shownAs(m, 80);
+    put(m, 80, 1, 5, "a", 0x07);   // stretch 0
+    put(m, 80, 6, 80, "b", 0x07);  // stretch 5
+    std::vector<CellDraw> draws;
+    planScreenUpdate(m, 80, ColourDepth::full, true, shown, 1u << 5, draws);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].row, 5);
+    EXPECT_EQ(draws[0].column, 79);
+    planScreenUpdate(m, 80, ColourDepth::full, true, shown, (1u << 0) | (1u << 5), draws);
+    EXPECT_EQ(draws.size(), 2u);
+    // Unknown width: every cell, whatever was asked.
+    planScreenUpdate(m, 80, ColourDepth::full, true, ShownScreen{}, 0, draws);
+    EXPECT_EQ(draws.size(), 2000u);
+
+    DisplayMemory forty = blankScreen();
+    put(forty, 40, 2, 1, "B", 0x8F);    // cell 40: stretch 0
+    put(forty, 40, 25, 40, "C", 0x8F);  // cell 999: stretch 12
+    forty[1500] = Cell{'D', 0x8F};      // not shown at 40 columns
+    EXPECT_EQ(blinkingStretches(forty, 40), (1u << 0) | (1u << 12));
+    EXPECT_EQ(blinkingStretches(forty, 40, 1u << 12), 1u << 12);
+    EXPECT_EQ(blinkingStretches(forty, 80), (1u << 0) | (1u << 12) | (1u << 18));
+}
+
 // What the output sends for one row of cells, as the renderer draws it, on
 // the xterm-256color description.
 std::string sentFor(const std::vector<CellLook>& looks, ColourDepth depth) {

@@ -42,6 +42,7 @@ void Console::setTextMode(int width, Here here) {
     foreground_ = 7;
     background_ = 0;
     memory_.fill(Cell{' ', 0x07});
+    touchAll();
     cursorRow_ = 1;
     cursorColumn_ = 1;
 }
@@ -56,6 +57,7 @@ void Console::setColours(int foreground, int background, Here here) {
 void Console::clearScreen() {
     Cell blank{' ', currentAttribute()};
     for (int i = 0; i < kRows * width_; ++i) memory_[i] = blank;
+    touchAll();
     cursorRow_ = 1;
     cursorColumn_ = 1;
 }
@@ -76,6 +78,7 @@ void Console::newLine() {
     const int visible = kRows * width_;
     for (int i = 0; i + width_ < visible; ++i) memory_[i] = memory_[i + width_];
     for (int i = visible - width_; i < visible; ++i) memory_[i] = Cell{' ', currentAttribute()};
+    touchAll();
 }
 
 void Console::write(std::string_view text) {
@@ -86,7 +89,9 @@ void Console::write(std::string_view text) {
             continue;
         }
         if (cursorColumn_ > width_) newLine();
-        memory_[index(cursorRow_, cursorColumn_)] = Cell{static_cast<std::uint8_t>(c), attr};
+        const int cell = index(cursorRow_, cursorColumn_);
+        memory_[cell] = Cell{static_cast<std::uint8_t>(c), attr};
+        touch(cell);
         ++cursorColumn_;
         // The cursor waits after the last column until the next character
         // (or line break) needs the next row, so a text ending in column

@@ -169,8 +169,18 @@ public:
     std::uint8_t readAttribute(int row, int column, Here here = Here::current()) const;
     // The whole display memory, visible or not, in screen order.
     void copyScreenOut(DisplayMemory& out) const { out = memory_; }
-    void copyScreenIn(const DisplayMemory& in) { memory_ = in; }
+    void copyScreenIn(const DisplayMemory& in) {
+        memory_ = in;
+        touchAll();
+    }
     const DisplayMemory& memory() const { return memory_; }
+    // The display memory as 25 stretches of 80 cells, each with a count that
+    // goes up whenever a cell in it may have changed: a front end that keeps
+    // the counts it last showed compares only the stretches that moved.
+    static constexpr int kStretchCells = 80;
+    static constexpr int kStretches = kCells / kStretchCells;
+    using StretchVersions = std::array<std::uint32_t, kStretches>;
+    const StretchVersions& stretchVersions() const { return versions_; }
 
     // The colour or monochrome display, fixed when the console is made.
     bool monochrome() const { return monochrome_; }
@@ -231,12 +241,17 @@ protected:
     DisplayMemory memory_{};
 
 private:
+    void touch(int cell) { ++versions_[static_cast<std::size_t>(cell / kStretchCells)]; }
+    void touchAll() {
+        for (std::uint32_t& v : versions_) ++v;
+    }
     int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
     bool inRange(int row, int column) const;
     void newLine();
     void fail(int code, const Here& here) const;
 
     bool monochrome_;
+    StretchVersions versions_{};
     int width_ = 80;
     int foreground_ = 7;
     int background_ = 0;

@@ -1,5 +1,6 @@
 #include "terminal/screen_plan.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -34,29 +35,56 @@ bool hasBlinkingCells(const DisplayMemory& memory, int width) {
     return false;
 }
 
+std::uint32_t blinkingStretches(const DisplayMemory& memory, int width, std::uint32_t within) {
+    const std::uint64_t mask = blinkBits();
+    const int visible = kRows * width;
+    std::uint32_t found = 0;
+    for (int s = 0; s < Console::kStretches; ++s) {
+        if (!(within & (1u << s))) continue;
+        const int end = std::min((s + 1) * Console::kStretchCells, visible);
+        for (int i = s * Console::kStretchCells; i < end; i += kCellsAWord)
+            if (wordAt(memory, i) & mask) {
+                found |= 1u << s;
+                break;
+            }
+    }
+    return found;
+}
+
 void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth, bool blinkOn,
-                      const ShownScreen& shown, std::vector<CellDraw>& draws) {
+                      const ShownScreen& shown, std::uint32_t stretches, std::vector<CellDraw>& draws) {
     draws.clear();
     const bool all = shown.width != width;
+    if (all) stretches = kAllStretches;
     const bool phaseChanged = shown.blinkOn != blinkOn;
     const bool doubleWidth = width == 40;
+    const int visible = kRows * width;
     // Four cells alike and none of them blinking into a new phase need no
     // look at each.
     const std::uint64_t mask = phaseChanged ? blinkBits() : 0;
-    for (int i = 0; i < kRows * width; i += kCellsAWord) {
-        if (!all) {
-            const std::uint64_t now = wordAt(memory, i);
-            if (now == wordAt(shown.cells, i) && !(now & mask)) continue;
-        }
-        for (int k = i; k < i + kCellsAWord; ++k) {
-            const Cell cell = memory[static_cast<std::size_t>(k)];
-            const bool blinks = (cell.attr & 0x80) != 0;
-            if (!all && cell == shown.cells[static_cast<std::size_t>(k)] && !(blinks && phaseChanged))
-                continue;
-            const CellLook look = lookOfCell(cell, depth, doubleWidth, blinkOn);
-            draws.push_back({k / width, (k % width) * look.width, look});
+    for (int s = 0; s < Console::kStretches; ++s) {
+        if (!(stretches & (1u << s))) continue;
+        const int end = std::min((s + 1) * Console::kStretchCells, visible);
+        for (int i = s * Console::kStretchCells; i < end; i += kCellsAWord) {
+            if (!all) {
+                const std::uint64_t now = wordAt(memory, i);
+                if (now == wordAt(shown.cells, i) && !(now & mask)) continue;
+            }
+            for (int k = i; k < i + kCellsAWord; ++k) {
+                const Cell cell = memory[static_cast<std::size_t>(k)];
+                const bool blinks = (cell.attr & 0x80) != 0;
+                if (!all && cell == shown.cells[static_cast<std::size_t>(k)] && !(blinks && phaseChanged))
+                    continue;
+                const CellLook look = lookOfCell(cell, depth, doubleWidth, blinkOn);
+                draws.push_back({k / width, (k % width) * look.width, look});
+            }
         }
     }
+}
+
+void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth, bool blinkOn,
+                      const ShownScreen& shown, std::vector<CellDraw>& draws) {
+    planScreenUpdate(memory, width, depth, blinkOn, shown, kAllStretches, draws);
 }
 
 std::vector<CellDraw> planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,

@@ -3,6 +3,7 @@
 // it can be tested on its own.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "console/console.hpp"
@@ -37,7 +38,17 @@ std::vector<CellDraw> planScreenUpdate(const DisplayMemory& memory, int width, C
 void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth, bool blinkOn,
                       const ShownScreen& shown, std::vector<CellDraw>& draws);
 
+// The same, looking only at the stretches of Console::kStretchCells cells
+// whose bit is set in `stretches` (bit s: cells s * 80 up to s * 80 + 79):
+// the others must be as `shown` has them. All bits set: the whole screen.
+inline constexpr std::uint32_t kAllStretches = (1u << Console::kStretches) - 1;
+void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth, bool blinkOn,
+                      const ShownScreen& shown, std::uint32_t stretches, std::vector<CellDraw>& draws);
+
 // True when a visible cell has the blink bit.
 bool hasBlinkingCells(const DisplayMemory& memory, int width);
+// Of the stretches (as above) in `within`, those with a visible cell that
+// has the blink bit.
+std::uint32_t blinkingStretches(const DisplayMemory& memory, int width, std::uint32_t within = kAllStretches);
 
 }  // namespace mk

@@ -149,28 +149,45 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         out_.plainLook();
         out_.clearScreen();
     }
-    // Nothing to compare cell by cell when the memory is as shown and no
-    // blinking cell changes its phase.
-    const bool same = shown_.width == w &&
-                      std::memcmp(shown_.cells.data(), console.memory().data(), sizeof shown_.cells) == 0 &&
-                      !(blinkingCells_ && blinkOn != shown_.blinkOn);
+    // Only the stretches of memory that moved since the last update are
+    // compared, and those with blinking cells when the phase changes;
+    // nothing at all when neither.
+    const Console::StretchVersions& versions = console.stretchVersions();
+    const bool fresh = shown_.width != w || !seenValid_;
+    std::uint32_t stretches = 0;
+    if (fresh) {
+        stretches = kAllStretches;
+    } else {
+        for (int i = 0; i < Console::kStretches; ++i)
+            if (versions[static_cast<std::size_t>(i)] != seen_[static_cast<std::size_t>(i)]) stretches |= 1u << i;
+        if (blinkOn != shown_.blinkOn) stretches |= blinkingStretches_;
+    }
     std::vector<CellDraw>& draws = draws_;
-    if (same)
+    if (stretches == 0)
         draws.clear();
     else
-        planScreenUpdate(console.memory(), w, depth_, blinkOn, shown_, draws);
-    const bool changed = !draws.empty();
-    if (changed) {
+        planScreenUpdate(console.memory(), w, depth_, blinkOn, shown_, stretches, draws);
+    if (!draws.empty()) {
         // While drawing the cursor stays out of sight.
         out_.cursorVisible(false);
         draw(draws);
-        shown_.cells = console.memory();
-        shown_.width = w;
-        shown_.blinkOn = blinkOn;
-        blinkingCells_ = hasBlinkingCells(console.memory(), w);
-    } else {
-        shown_.blinkOn = blinkOn;
     }
+    // What was compared is now as shown (a compared stretch without draws
+    // was so already), and its blinking cells are known afresh.
+    const DisplayMemory& memory = console.memory();
+    for (int i = 0; i < Console::kStretches; ++i) {
+        if (!(stretches & (1u << i))) continue;
+        const auto first = static_cast<std::size_t>(i * Console::kStretchCells);
+        std::memcpy(&shown_.cells[first], &memory[first], Console::kStretchCells * sizeof(Cell));
+    }
+    if (stretches != 0) {
+        blinkingStretches_ = (blinkingStretches_ & ~stretches) | blinkingStretches(memory, w, stretches);
+    }
+    blinkingCells_ = blinkingStretches_ != 0;
+    shown_.width = w;
+    shown_.blinkOn = blinkOn;
+    seen_ = versions;
+    seenValid_ = true;
 
     if (console.cursorVisible()) {
         const int row = console.cursorRow() - 1;
