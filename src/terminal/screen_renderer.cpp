@@ -53,7 +53,12 @@ std::vector<std::string> sizeNoticeLines(int columns, int rows) {
 }
 
 ScreenRenderer::ScreenRenderer(TerminalOutput& output, ColourDepth depth, bool canHideCursor)
-    : out_(output), depth_(depth), canHideCursor_(canHideCursor) {}
+    : out_(output), depth_(depth), canHideCursor_(canHideCursor) {
+    // Room for a whole screen at once: the first screen then grows no
+    // vector step by step (a copy and fresh pages at every doubling).
+    draws_.reserve(kCells);
+    runColumns_.reserve(kCells);
+}
 
 ScreenPlacement ScreenRenderer::placement() const {
     return {rows_, columns_, shown_.width > 0 ? shown_.width : 0};
