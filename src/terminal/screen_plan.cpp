@@ -28,13 +28,6 @@ std::uint64_t blinkBits() {
 
 }  // namespace
 
-bool hasBlinkingCells(const DisplayMemory& memory, int width) {
-    const std::uint64_t mask = blinkBits();
-    for (int i = 0; i < kRows * width; i += kCellsAWord)
-        if (wordAt(memory, i) & mask) return true;
-    return false;
-}
-
 std::uint32_t blinkingStretches(const DisplayMemory& memory, int width, std::uint32_t within) {
     const std::uint64_t mask = blinkBits();
     const int visible = kRows * width;
@@ -82,15 +75,10 @@ void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
     }
 }
 
-void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth, bool blinkOn,
-                      const ShownScreen& shown, std::vector<CellDraw>& draws) {
-    planScreenUpdate(memory, width, depth, blinkOn, shown, kAllStretches, draws);
-}
-
 std::vector<CellDraw> planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
                                        bool blinkOn, const ShownScreen& shown) {
     std::vector<CellDraw> draws;
-    planScreenUpdate(memory, width, depth, blinkOn, shown, draws);
+    planScreenUpdate(memory, width, depth, blinkOn, shown, kAllStretches, draws);
     return draws;
 }
 

@@ -33,20 +33,14 @@ struct CellDraw {
 // words is the output's affair: a blank keeps the terminal's foreground.)
 std::vector<CellDraw> planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
                                        bool blinkOn, const ShownScreen& shown);
-// The same into `draws` (emptied first), whose room is kept from update to
-// update.
-void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth, bool blinkOn,
-                      const ShownScreen& shown, std::vector<CellDraw>& draws);
-
-// The same, looking only at the stretches of Console::kStretchCells cells
+// The same into `draws` (emptied first, its room kept from update to
+// update), looking only at the stretches of Console::kStretchCells cells
 // whose bit is set in `stretches` (bit s: cells s * 80 up to s * 80 + 79):
 // the others must be as `shown` has them. All bits set: the whole screen.
 inline constexpr std::uint32_t kAllStretches = (1u << Console::kStretches) - 1;
 void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth, bool blinkOn,
                       const ShownScreen& shown, std::uint32_t stretches, std::vector<CellDraw>& draws);
 
-// True when a visible cell has the blink bit.
-bool hasBlinkingCells(const DisplayMemory& memory, int width);
 // Of the stretches (as above) in `within`, those with a visible cell that
 // has the blink bit.
 std::uint32_t blinkingStretches(const DisplayMemory& memory, int width, std::uint32_t within = kAllStretches);

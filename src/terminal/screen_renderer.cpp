@@ -71,7 +71,7 @@ void ScreenRenderer::invalidate() {
 
 std::optional<std::chrono::nanoseconds> ScreenRenderer::nextChange(
     std::chrono::nanoseconds sinceStart) const {
-    if (!blinkingCells_) return std::nullopt;
+    if (blinkingStretches_ == 0) return std::nullopt;
     return (sinceStart / kBlinkPhase + 1) * kBlinkPhase;
 }
 
@@ -142,7 +142,7 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         if (!noticeShown_ || shown_.width == 0 || noticeRows_ != rows || noticeColumns_ != columns)
             drawNotice(rows, columns);
         shown_.width = -1;  // the game's screen is gone
-        blinkingCells_ = false;
+        blinkingStretches_ = 0;
         return send();
     }
     noticeShown_ = false;
@@ -158,7 +158,7 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     // compared, and those with blinking cells when the phase changes;
     // nothing at all when neither.
     const Console::StretchVersions& versions = console.stretchVersions();
-    const bool fresh = shown_.width != w || !seenValid_;
+    const bool fresh = shown_.width != w;
     std::uint32_t stretches = 0;
     if (fresh) {
         stretches = kAllStretches;
@@ -188,11 +188,9 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     if (stretches != 0) {
         blinkingStretches_ = (blinkingStretches_ & ~stretches) | blinkingStretches(memory, w, stretches);
     }
-    blinkingCells_ = blinkingStretches_ != 0;
     shown_.width = w;
     shown_.blinkOn = blinkOn;
     seen_ = versions;
-    seenValid_ = true;
 
     if (console.cursorVisible()) {
         const int row = console.cursorRow() - 1;

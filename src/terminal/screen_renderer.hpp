@@ -54,13 +54,11 @@ private:
     bool noticeShown_ = false;
     int noticeRows_ = 0, noticeColumns_ = 0;
     int rows_ = 0, columns_ = 0;
-    bool blinkingCells_ = false;
     // The stretches of display memory (Console::kStretchCells cells each)
     // with visible blinking cells, and the memory's stretch counts when it
     // was last shown.
     std::uint32_t blinkingStretches_ = 0;
     Console::StretchVersions seen_{};
-    bool seenValid_ = false;
     // Kept from update to update, so that an update allocates nothing.
     std::vector<CellDraw> draws_;
     std::vector<Column> runColumns_;

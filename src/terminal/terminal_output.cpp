@@ -135,21 +135,13 @@ void TerminalOutput::setLook(const CellLook& wanted) {
     }
     if (depth_ == ColourDepth::monochrome) return;
     if (look.foreground != foreground_) {
-        appendColour(true, look.foreground);
+        buffer_ += caps_.colourSequence(true, look.foreground);
         foreground_ = look.foreground;
     }
     if (look.background != background_) {
-        appendColour(false, look.background);
+        buffer_ += caps_.colourSequence(false, look.background);
         background_ = look.background;
     }
-}
-
-void TerminalOutput::appendColour(bool foreground, int colour) {
-    const std::vector<std::string>& table = foreground ? caps_.foregrounds : caps_.backgrounds;
-    if (colour >= 0 && colour < static_cast<int>(table.size()) && !table[static_cast<std::size_t>(colour)].empty())
-        buffer_ += table[static_cast<std::size_t>(colour)];
-    else
-        buffer_ += caps_.colourSequence(foreground, colour);
 }
 
 void TerminalOutput::put(char32_t glyph, int count, bool toLastColumn) {

@@ -108,8 +108,6 @@ public:
     bool pending() const { return !buffer_.empty(); }
 
 private:
-    // The colour sequence into the buffer, formatted the first time.
-    void appendColour(bool foreground, int colour);
     static constexpr int kUnknown = -2;
     static constexpr int kDefault = -1;
 

@@ -132,16 +132,12 @@ bool xEventsQueued(void* display) {
 #endif
 }
 
-// The descriptor of the X server connection behind `window`, or -1 when it
-// is not on X11.
-int displayConnection(SDL_Window* window) {
+// The descriptor of the X server connection of `display`, or -1 without one.
+int displayConnection(void* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
-        return XConnectionNumber(info.info.x11.display);
+    if (display) return XConnectionNumber(static_cast<Display*>(display));
 #endif
-    (void)window;
+    (void)display;
     return -1;
 }
 
@@ -306,9 +302,9 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     // On X11 the wait watches the display's connection and the signal pipe
     // at once. Elsewhere SDL's own wait is used, and a thread turns a
     // signal into an event that wakes it.
-    displayFd_ = displayConnection(window_);
+    xDisplay_ = xDisplayOf(window_);
+    displayFd_ = displayConnection(xDisplay_);
     if (displayFd_ >= 0) {
-        xDisplay_ = xDisplayOf(window_);
         stopPointerMotion(window_);
         // The X events come along too, for the buttons' places.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
