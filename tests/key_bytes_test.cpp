@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/mouse_report.hpp"
 #include "terminal/key_bytes.hpp"
 
 namespace mk {
@@ -431,17 +432,7 @@ TEST(KeyBytes, ResetForgetsWhatIsHeld) {
 
 using Button = MouseReport::Button;
 
-MouseReport mouse(Button button, int column, int row, bool release = false, int modifiers = 0,
-                  bool motion = false) {
-    MouseReport r;
-    r.button = button;
-    r.column = column;
-    r.row = row;
-    r.release = release;
-    r.modifiers = modifiers;
-    r.motion = motion;
-    return r;
-}
+using test::mouse;
 MouseReport up(Button button, int column, int row) { return mouse(button, column, row, true); }
 
 // A key or a report, with the key as readKey gives it.

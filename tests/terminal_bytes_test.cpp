@@ -235,16 +235,7 @@ std::vector<Update> moveUpdates(const char* type, int rows, int columns, std::si
     SeededRandom random;
     Game game(con, random);
     test::startGame(game);
-    GameState& s = game.state;
-    s.playerName[1] = "Anna";
-    s.playerName[2] = "Bob";
-    s.roundNumber = 1;
-    s.playerSymbol[1] = "X";
-    s.playerSymbol[2] = "O";
-    s.currentPlayer = 1;
-    s.turnNumber = 1;
-    if (!s.monochrome()) con.setTextMode(40);
-    drawGameScreen(game);
+    test::drawFirstMove(game);
 
     std::vector<Update> updates;
     con.shown = [&](const PresentingConsole& c) {

@@ -9,6 +9,7 @@
 
 #include "console/press_zones.hpp"
 #include "headless/headless_console.hpp"
+#include "support/mouse_report.hpp"
 #include "terminal/screen_placement.hpp"
 #include "terminal/terminal_mouse.hpp"
 
@@ -61,19 +62,9 @@ TEST(ScreenPlacement, TerminalCellsToTextCells) {
 
 using Button = MouseReport::Button;
 
-MouseReport report(Button button, int column, int row, bool release, int modifiers = 0,
-                   bool motion = false) {
-    MouseReport r;
-    r.button = button;
-    r.column = column;
-    r.row = row;
-    r.release = release;
-    r.modifiers = modifiers;
-    r.motion = motion;
-    return r;
-}
-MouseReport down(int column, int row) { return report(Button::left, column, row, false); }
-MouseReport up(int column, int row) { return report(Button::left, column, row, true); }
+using test::mouse;
+MouseReport down(int column, int row) { return mouse(Button::left, column, row, false); }
+MouseReport up(int column, int row) { return mouse(Button::left, column, row, true); }
 
 std::string keysIn(TypeAhead& buffer) {
     std::string s;
@@ -118,7 +109,7 @@ TEST(TerminalMouse, AClickOnAZonePushesItsKeys) {
         {"80: pressed on one line, released on the other", 80, {down(28, 15), up(28, 16)}, ""},
         {"80: released without a press", 80, {up(28, 15)}, ""},
         {"80: two clicks", 80, {down(28, 15), up(28, 15), down(29, 16), up(29, 16)}, "[1][2]"},
-        {"80: an X10 release", 80, {down(28, 15), report(Button::none, 28, 15, true)}, "[1]"},
+        {"80: an X10 release", 80, {down(28, 15), mouse(Button::none, 28, 15, true)}, "[1]"},
         // On the 40-column screen the zone at column 14 covers terminal
         // columns 27 and 28 for its first cell.
         {"40: the first cell's left half", 40, {down(27, 15), up(27, 15)}, "[1]"},
@@ -127,11 +118,11 @@ TEST(TerminalMouse, AClickOnAZonePushesItsKeys) {
         {"40: the last cell's right half", 40, {down(38, 15), up(38, 15)}, "[1]"},
         {"40: the column after", 40, {down(39, 15), up(39, 15)}, ""},
         // What never counts.
-        {"the wheel", 80, {report(Button::wheelUp, 28, 15, false), report(Button::wheelDown, 28, 15, false)}, ""},
-        {"the right button", 80, {report(Button::right, 28, 15, false), report(Button::right, 28, 15, true)}, ""},
-        {"the middle button", 80, {report(Button::middle, 28, 15, false), report(Button::middle, 28, 15, true)}, ""},
-        {"Ctrl+click", 80, {report(Button::left, 28, 15, false, 16), report(Button::left, 28, 15, true, 16)}, ""},
-        {"a drag", 80, {down(28, 15), report(Button::left, 29, 15, false, 0, true), up(29, 15)}, "[1]"},
+        {"the wheel", 80, {mouse(Button::wheelUp, 28, 15, false), mouse(Button::wheelDown, 28, 15, false)}, ""},
+        {"the right button", 80, {mouse(Button::right, 28, 15, false), mouse(Button::right, 28, 15, true)}, ""},
+        {"the middle button", 80, {mouse(Button::middle, 28, 15, false), mouse(Button::middle, 28, 15, true)}, ""},
+        {"Ctrl+click", 80, {mouse(Button::left, 28, 15, false, 16), mouse(Button::left, 28, 15, true, 16)}, ""},
+        {"a drag", 80, {down(28, 15), mouse(Button::left, 29, 15, false, 0, true), up(29, 15)}, "[1]"},
         {"a press that went off the screen", 80, {down(28, 15), down(90, 15), up(28, 15)}, ""},
         {"a release off the screen", 80, {down(28, 15), up(0, 0), up(28, 15)}, ""},
         {"absurd cells", 80, {down(100000, 100000), up(100000, 100000)}, ""},

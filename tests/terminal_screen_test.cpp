@@ -93,8 +93,8 @@ TEST(ScreenPlan, APhaseChangeRedrawsTheBlinkingCellsOnly) {
         EXPECT_EQ(d.row, 24);
         EXPECT_EQ(d.look.glyphs[0], U' ');  // the hidden phase
     }
-    EXPECT_TRUE(hasBlinkingCells(m, 80));
-    EXPECT_FALSE(hasBlinkingCells(blankScreen(), 80));
+    EXPECT_NE(blinkingStretches(m, 80), 0u);
+    EXPECT_EQ(blinkingStretches(blankScreen(), 80), 0u);
 }
 
 // Only the stretches asked for are compared: a change elsewhere waits until

@@ -450,6 +450,20 @@ TEST(SdlTonePlayer, AFullQueueWaitsForTheDeviceToPlayATone) {
     EXPECT_NEAR(double(*last - *first + 1), samplesFor(20, 48000), 3.0);
 }
 
+// Plays 800 Hz for 2 ticks as the last tone of `player`, which then goes,
+// and checks that the device's file holds that tone whole, at its pitch.
+void playsTheLastTone(std::unique_ptr<TonePlayer>& player, const std::filesystem::path& file) {
+    player->play(800, 2);
+    waitForSoundToEnd(file);
+    player.reset();
+    auto s = readSamples(file);
+    auto first = firstSounding(s);
+    auto last = lastSounding(s);
+    ASSERT_TRUE(first && last);
+    EXPECT_NEAR(double(*last - *first + 1), samplesFor(2, 48000), 3.0);
+    EXPECT_NEAR(period(s, *first + 200, *last - 200), 60.0, 0.3);
+}
+
 TEST(SdlTonePlayer, StopSilencesAndALaterToneSoundsAgain) {
     DiskDevice disk;
     auto player = makeSdlTonePlayer();
@@ -458,15 +472,7 @@ TEST(SdlTonePlayer, StopSilencesAndALaterToneSoundsAgain) {
     // Stopping closed the device, so the file holds what played until then.
     EXPECT_LT(readSamples(disk.file).size(), samplesFor(18, 48000));
 
-    player->play(800, 2);
-    waitForSoundToEnd(disk.file);
-    player.reset();
-    auto s = readSamples(disk.file);
-    auto first = firstSounding(s);
-    auto last = lastSounding(s);
-    ASSERT_TRUE(first && last);
-    EXPECT_NEAR(double(*last - *first + 1), samplesFor(2, 48000), 3.0);
-    EXPECT_NEAR(period(s, *first + 200, *last - 200), 60.0, 0.3);
+    playsTheLastTone(player, disk.file);
 }
 
 // Waits (10 s at most) for the player to ask for its tend().
@@ -529,15 +535,7 @@ TEST(SdlTonePlayer, AToneAfterTheAudioEndedSounds) {
     ASSERT_TRUE(askedToTend(*player));
     player->tend();
     std::filesystem::remove(disk.file);  // the device writes a new one
-    player->play(800, 2);
-    waitForSoundToEnd(disk.file);
-    player.reset();
-    auto s = readSamples(disk.file);
-    auto first = firstSounding(s);
-    auto last = lastSounding(s);
-    ASSERT_TRUE(first && last);
-    EXPECT_NEAR(double(*last - *first + 1), samplesFor(2, 48000), 3.0);
-    EXPECT_NEAR(period(s, *first + 200, *last - 200), 60.0, 0.3);
+    playsTheLastTone(player, disk.file);
 }
 
 // No device: the driver does not exist, or ALSA finds no such device (and

@@ -149,9 +149,8 @@ int countTones(const HeadlessConsole& con, double hz, double ticks) {
     return n;
 }
 
-void prepareMove(TestGame& t, const std::string& name) {
-    t.start();
-    GameState& s = t.state();
+void drawFirstMove(Game& game, const std::string& name) {
+    GameState& s = game.state;
     s.playerName[1] = name;
     s.playerName[2] = "Bob";
     s.roundNumber = 1;
@@ -159,8 +158,13 @@ void prepareMove(TestGame& t, const std::string& name) {
     s.playerSymbol[2] = "O";
     s.currentPlayer = 1;
     s.turnNumber = 1;
-    if (!s.monochrome()) t.con.setTextMode(40);
-    drawGameScreen(t.game);
+    if (!s.monochrome()) game.console.setTextMode(40);
+    drawGameScreen(game);
+}
+
+void prepareMove(TestGame& t, const std::string& name) {
+    t.start();
+    drawFirstMove(t.game, name);
     t.con.clearTones();
 }
 

@@ -75,8 +75,10 @@ std::string renderScreen(const Console& con);
 // set it writes the file instead. On a mismatch both screens are printed.
 ::testing::AssertionResult matchesFixture(const Console& con, const std::string& name);
 
-// The colour (40 columns) or monochrome game screen of round 1, Anna or
-// `name` (X) against Bob (O), player 1 to move, no tones recorded yet.
+// On a started game: the colour (40 columns) or monochrome game screen of
+// round 1, `name` (X) against Bob (O), player 1 to move.
+void drawFirstMove(Game& game, const std::string& name = "Anna");
+// The same from the start, no tones recorded yet.
 void prepareMove(TestGame& t, const std::string& name = "Anna");
 
 // Count of tones with this frequency and duration.
