@@ -127,8 +127,17 @@ struct PressZones {
     // What a screen reader says once this wait has begun (UTF-8): the menu
     // or question, the frame's cell, the round's result. Empty: nothing new.
     std::string spoken;
+    // What a screen reader hears when the player asks for the whole picture
+    // (B on the board): whose turn it is, the nine cells row by row, the
+    // round and the score (UTF-8). Empty where the screen has no summary.
+    std::string overview;
+    // While the name field waits: its text (UTF-8, trailing blanks dropped)
+    // and the cursor's place in it (0-based), for a front end to mirror in an
+    // edit box or read back after an edit. `fieldCaret` is -1 elsewhere.
+    std::string fieldText;
+    int fieldCaret = -1;
 
-    bool empty() const { return zones.empty() && spoken.empty(); }
+    bool empty() const { return zones.empty() && spoken.empty() && overview.empty(); }
     bool operator==(const PressZones&) const = default;
 };
 
