@@ -90,9 +90,9 @@ TEST(Spoken, TheOverviewSaysTheTurnTheNineCellsTheRoundTheScoresAndTheLevel) {
     turn.frameRow = 2;
     turn.frameColumn = 1;
     EXPECT_EQ(boardOverview(s, turn),
-              "Anna (X): Geef Uw zet. Laatste zet: COMPUTER (O) op rij 3, kolom 3. rij 1: X, leeg, O. "
-              "rij 2: leeg, X, leeg. rij 3: leeg, leeg, O. Aangewezen veld: rij 2, kolom 1. Ronde 3 "
-              "van 10. Stand: Anna 1.5, COMPUTER 0.5. Niveau: Gevorderden.");
+              "Anna (X): Geef Uw zet. Laatste zet: COMPUTER (O) op rij 3, kolom 3. rij 1: X, leeg, "
+              "O. rij 2: leeg, X, leeg. rij 3: leeg, leeg, O. Aangewezen veld: rij 2, kolom 1. "
+              "Ronde 3 van 10. Stand: Anna 1.5, COMPUTER 0.5. Niveau: Gevorderden.");
 
     // Between two persons no level is shown, so none is said; the first
     // turn of a round has no last move.
@@ -102,8 +102,8 @@ TEST(Spoken, TheOverviewSaysTheTurnTheNineCellsTheRoundTheScoresAndTheLevel) {
     first.frameRow = 1;
     first.frameColumn = 1;
     EXPECT_EQ(boardOverview(s, first),
-              "Bob (O): Geef Uw zet. rij 1: X, leeg, O. rij 2: leeg, X, leeg. rij 3: leeg, leeg, O. "
-              "Aangewezen veld: rij 1, kolom 1. Ronde 3 van 10. Stand: Anna 1.5, Bob 0.5.");
+              "Bob (O): Geef Uw zet. rij 1: X, leeg, O. rij 2: leeg, X, leeg. rij 3: leeg, leeg, "
+              "O. Aangewezen veld: rij 1, kolom 1. Ronde 3 van 10. Stand: Anna 1.5, Bob 0.5.");
 }
 
 TEST(Spoken, ARoundIsAnnouncedWithItsMarksAndWhoBegins) {
@@ -150,13 +150,13 @@ std::string keyName(const Key& key) {
         const Key& key;
         const char* name;
     };
-    const Named names[] = {{keys::enter, "Enter"},   {keys::escape, "Esc"},
-                           {keys::backspace, "Backspace"}, {keys::up, "Up"},
-                           {keys::down, "Down"},     {keys::left, "Left"},
-                           {keys::right, "Right"},   {keys::pageUp, "PgUp"},
-                           {keys::pageDown, "PgDn"}, {keys::home, "Home"},
-                           {keys::end, "End"},       {keys::del, "Del"},
-                           {keys::insert, "Ins"}};
+    const Named names[] = {
+        {keys::enter, "Enter"},   {keys::escape, "Esc"},  {keys::backspace, "Backspace"},
+        {keys::up, "Up"},         {keys::down, "Down"},   {keys::left, "Left"},
+        {keys::right, "Right"},   {keys::pageUp, "PgUp"}, {keys::pageDown, "PgDn"},
+        {keys::home, "Home"},     {keys::end, "End"},     {keys::del, "Del"},
+        {keys::insert, "Ins"},
+    };
     for (const Named& n : names)
         if (key == n.key) return n.name;
     return key == " " ? "Space" : cp437ToUtf8(key);
@@ -266,7 +266,8 @@ private:
             std::vector<Key> walk(static_cast<std::size_t>(r - 1), mk::keys::down);
             walk.insert(walk.end(), static_cast<std::size_t>(c - 1), mk::keys::right);
             walk.push_back(mk::keys::enter);
-            for (auto k = walk.rbegin(); k != walk.rend(); ++k) steps_.push_front({step.text, *k, {}});
+            for (auto k = walk.rbegin(); k != walk.rend(); ++k)
+                steps_.push_front({step.text, *k, {}});
             step = steps_.front();
             steps_.pop_front();
         }
@@ -318,7 +319,8 @@ TEST(Spoken, WholeSessionsAsAScreenReaderHearsThem) {
         // "Anna" made "Anx" with Backspace and Left, and an Escape at the
         // round's last prompt answered N.
         Session s;
-        s.con.heading("De instrukties tot beide einden; 1 ronde tegen Gevorderden, die de computer wint");
+        s.con.heading(
+            "De instrukties tot beide einden; 1 ronde tegen Gevorderden, die de computer wint");
         Person person(s.con, s.game.state);
         person.key("Kies een mogelijkheid", "2")
             .keys("INSTRUKTIES", {keys::pageUp, keys::pageDown, keys::pageDown, keys::pageDown,

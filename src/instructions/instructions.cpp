@@ -97,7 +97,9 @@ std::string spokenLines(const PageLine (&lines)[N]) {
     return text;
 }
 
-std::string pageHeading(int page) { return "Instrukties, pagina " + std::to_string(page) + " van 3"; }
+std::string pageHeading(int page) {
+    return "Instrukties, pagina " + std::to_string(page) + " van 3";
+}
 
 // A page as a screen reader hears it when it is shown.
 std::string pageText(int page) {

@@ -126,7 +126,8 @@ std::string renderScreen(const Console& con) {
         return ::testing::AssertionSuccess();
     }
     std::ifstream in(path);
-    if (!in) return ::testing::AssertionFailure() << "no fixture " << path << "; actual:\n" << actual;
+    if (!in)
+        return ::testing::AssertionFailure() << "no fixture " << path << "; actual:\n" << actual;
     std::stringstream expected;
     expected << in.rdbuf();
     if (expected.str() == actual) return ::testing::AssertionSuccess();
