@@ -173,14 +173,24 @@ TEST(PcKey, TurnsIntoTheKeyStringAndBack) {
         {pc_keys::f10, keys::f10},
         {PcKey::extended(0), keys::extended(0)},
         {PcKey::extended(131), keys::extended(131)},
+        {PcKey::pick(1), keys::pick(1)},
+        {PcKey::pick(255), keys::pick(255)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.key.toKey(), c.string);
         EXPECT_EQ(PcKey::fromKey(c.string), c.key);
+        // Only a pick names a place; every key of the keyboard is 0, 1 or
+        // 2 characters.
+        EXPECT_EQ(keys::pickedPlace(c.string), c.key.isPick() ? c.key.code() : 0);
+        EXPECT_EQ(c.string.size() == 3, c.key.isPick());
     }
     // No key string of the game's stands for these.
-    for (const Key& other : {Key("ab"), Key("\x01\x02"), Key(3, '\0')}) EXPECT_TRUE(PcKey::fromKey(other).none());
+    for (const Key& other : {Key("ab"), Key("\x01\x02"), Key(3, '\0'), Key("\0\x01\x01"),
+                             Key("\0\0\x01\x01")})
+        EXPECT_TRUE(PcKey::fromKey(other).none());
     EXPECT_NE(PcKey::character(72), pc_keys::up);
+    EXPECT_NE(PcKey::pick(72), pc_keys::up);
+    EXPECT_NE(PcKey::pick(13), pc_keys::enter);
 }
 
 TEST(HeadlessKeys, ABacklogBeyondTheKeyboardBufferIsLost) {

@@ -141,7 +141,7 @@ TEST(PressZones, TheNameFieldMovesTheCursorAsLeftAndRightWould) {
     EXPECT_EQ(field.zones[0].label, "Naam typen");
 }
 
-TEST(PressZones, ABoardCellStandsForTheArrowsThereAndEnter) {
+TEST(PressZones, ABoardCellStandsForItsPick) {
     for (bool mono : {false, true}) {
         SCOPED_TRACE(mono ? "monochrome" : "colour");
         TestGame t(mono);
@@ -150,13 +150,13 @@ TEST(PressZones, ABoardCellStandsForTheArrowsThereAndEnter) {
         // Cells 6 columns apart on the 40-column screen, 8 on the monochrome
         // one; each frame 5 wide and 3 high, centred on the mark.
         const int c1 = mono ? 32 : 14, step = mono ? 8 : 6;
-        expectZones(board, {{8, c1, {keys::enter}},
-                            {7, c1 - 2, {keys::enter}},
-                            {9, c1 + 2, {keys::enter}},
-                            {8, c1 + step, {keys::right, keys::enter}},
-                            {12, c1, {keys::down, keys::enter}},
-                            {17, c1 + 2 * step + 2, {keys::down, keys::down, keys::right, keys::right,
-                                                     keys::enter}},
+        // Cells picked 1 to 9, row by row, wherever the frame stands.
+        expectZones(board, {{8, c1, {keys::pick(1)}},
+                            {7, c1 - 2, {keys::pick(1)}},
+                            {9, c1 + 2, {keys::pick(1)}},
+                            {8, c1 + step, {keys::pick(2)}},
+                            {12, c1, {keys::pick(4)}},
+                            {17, c1 + 2 * step + 2, {keys::pick(9)}},
                             {18, c1, {}},
                             {6, c1, {}}});
         EXPECT_EQ(board.spoken, "Anna (X): Geef Uw zet. rij 1, kolom 1, leeg");
@@ -173,16 +173,17 @@ TEST(PressZones, ClicksOnTheBoardMoveTheFrameAndPlaceTheMark) {
         bool occupied;  // cell 2,3 already holds Bob's O
         int row, column, beeps, clicks;
     };
-    for (const Case& k : {Case{"an empty cell", false, 2, 3, 0, 3},
-                          Case{"an occupied cell, then Enter elsewhere", true, 2, 2, 1, 4}}) {
+    for (const Case& k : {Case{"an empty cell", false, 2, 3, 0, 1},
+                          Case{"an occupied cell, then Enter elsewhere", true, 2, 2, 1, 2}}) {
         SCOPED_TRACE(k.what);
         TestGame t;
         prepareMove(t);
         if (k.occupied) t.state().board[2][3] = 2;
         const long t0 = t.con.now();
         t.con.clickAt(t0 + 1, 12, 26);  // the mark's cell of row 2, column 3
-        // On the occupied cell Enter beeps and the frame stays there; a
-        // press on the middle cell then moves it left once and places.
+        // The frame goes to the cell in one step (one click). On the
+        // occupied cell Enter beeps and the frame stays there; a press on
+        // the middle cell then moves it left once and places.
         if (k.occupied) t.con.clickAt(t0 + 30, 12, 20);
         readHumanMove(t.game);
         EXPECT_EQ(t.state().moveRow, k.row);
