@@ -8,6 +8,7 @@
 
 #include "board_ui/board_ui.hpp"
 #include "console/press_zones.hpp"
+#include "game/dialogs.hpp"
 #include "instructions/instructions.hpp"
 #include "match/match.hpp"
 #include "setup/setup.hpp"
@@ -76,6 +77,30 @@ TEST(PressZones, EachMenuLineStandsForItsDigit) {
     rounds.start();
     expectZones(zonesWhileWaiting(rounds, [&] { chooseRoundCount(rounds.game); }),
                 {{15, 34, {"1"}}, {16, 45, {"2"}}, {17, 46, {"3"}}, {20, 27, {}}});
+}
+
+// A menu's lines and a question's J and N are drawn and declared from one
+// place: a line put elsewhere in the table is hit where it is drawn.
+TEST(PressZones, WhatIsDrawnIsWhatIsDeclared) {
+    HeadlessConsole con;
+    constexpr MenuItem lines[] = {{3, 10, "1. Een"}, {7, 40, "2. Twee"}, {9, 2, "Kies"}};
+    const PressZones menu = drawMenu(con, lines);
+    ASSERT_EQ(menu.zones.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const PressZone& zone = menu.zones[i];
+        EXPECT_EQ(test::textAt(con, zone.row, zone.column, zone.width), lines[i].text);
+        EXPECT_EQ(zone.keys, std::vector<Key>{Key(1, lines[i].text[0])});
+    }
+    EXPECT_EQ(test::textAt(con, 9, 2, 4), "Kies");
+    EXPECT_EQ(zoneAt(menu, 9, 2), nullptr);
+    EXPECT_EQ(menu.spoken, "Kies: 1. Een. 2. Twee.");
+
+    const PressZones question = drawYesNoQuestion(con, 12, 5, "Echt? (J/N)", "Echt? J of N.");
+    EXPECT_EQ(test::textAt(con, 12, 5, 11), "Echt? (J/N)");
+    ASSERT_EQ(question.zones.size(), 2u);
+    for (const PressZone& zone : question.zones)
+        EXPECT_EQ(test::textAt(con, zone.row, zone.column, zone.width), zone.keys.at(0));
+    EXPECT_EQ(question.spoken, "Echt? J of N.");
 }
 
 TEST(PressZones, TheJAndTheNOfEveryQuestion) {
