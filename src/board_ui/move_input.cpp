@@ -91,8 +91,8 @@ std::string cellDescription(const GameState& s, int r, int c) {
     return cellName(r, c) + ", " + (holder == 0 ? std::string("leeg") : s.playerSymbol[holder]);
 }
 
-// A press on a cell picks it: the frame goes there and Enter follows; the
-// arrows and Enter are soft keys of their own.
+// A press on a cell picks it: the frame goes there in one step, then
+// Enter; the arrows and Enter are soft keys of their own.
 PressZones boardZones(const GameState& s, const std::string& intro) {
     PressZones zones;
     for (int r = 1; r <= 3; ++r) {

@@ -62,30 +62,22 @@ constexpr PageLine kPage3[] = {
 
 const char* const kTitleBar =
     " INSTRUKTIES MOLVELDERSKAMPIOENTJE                                     ";
-// The key bar: a row of the panel, and on it its three keys, each drawn at
-// its column and hit on its "[key] text".
-constexpr int kKeyBarRow = 22;
-struct BarKey {
-    int column;
-    const char* text;  // ASCII
-    const Key& key;
-    const char* label;
-};
-constexpr BarKey kBarKeys[] = {
-    {6, "[Esc] Hoofdmenu", keys::escape, "Hoofdmenu"},
-    {26, "[PgUp] Vorige pagina", keys::pageUp, "Vorige pagina"},
-    {51, "[PgDn] Volgende pagina", keys::pageDown, "Volgende pagina"},
-};
+// The key bar's place: drawn there, and its keys hit there.
+constexpr int kKeyBarRow = 22, kKeyBarColumn = 5;
+const char* const kKeyBar =
+    " [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ";
 
-void drawKeyBar(Console& con) {
-    con.writeAt(kKeyBarRow, 5, std::string(71, ' '));
-    for (const BarKey& key : kBarKeys) con.writeAt(kKeyBarRow, key.column, key.text);
-}
-
+// The key bar's three keys, each hit on its "[key] text".
 PressZones keyBarZones(int page, const std::string& pageText) {
+    const std::string bar = kKeyBar;
+    auto zone = [&](const char* text, Key key, const char* label) {
+        return textZone(kKeyBarRow, kKeyBarColumn + static_cast<int>(bar.find(text)), text,
+                        {std::move(key)}, label);
+    };
     PressZones zones;
-    for (const BarKey& key : kBarKeys)
-        zones.zones.push_back(textZone(kKeyBarRow, key.column, key.text, {key.key}, key.label));
+    zones.zones.push_back(zone("[Esc] Hoofdmenu", keys::escape, "Hoofdmenu"));
+    zones.zones.push_back(zone("[PgUp] Vorige pagina", keys::pageUp, "Vorige pagina"));
+    zones.zones.push_back(zone("[PgDn] Volgende pagina", keys::pageDown, "Volgende pagina"));
     zones.spoken = "Instrukties, pagina " + std::to_string(page) + " van 3. " + pageText;
     return zones;
 }
@@ -134,7 +126,7 @@ void showInstructions(Game& game) {
     else
         con.setColours(15, 3);
     con.writeAt(3, 5, kTitleBar);
-    drawKeyBar(con);
+    con.writeAt(kKeyBarRow, kKeyBarColumn, kKeyBar);
 
     if (mono)
         con.setColours(15, 0);
