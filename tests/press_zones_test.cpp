@@ -189,6 +189,9 @@ TEST(PressZones, ABoardCellStandsForItsPick) {
         for (const PressZone& z : board.zones)
             if (z.softKey) soft.push_back(z.label);
         EXPECT_EQ(soft, (std::vector<std::string>{"Omhoog", "Links", "Rechts", "Omlaag", "Zetten"}));
+        // The frame's cell, and it alone, is where the selection stands.
+        for (const PressZone& z : board.zones)
+            EXPECT_EQ(z.selected, z.row == 7 && z.column == c1 - 2) << z.label;
     }
 }
 
@@ -218,6 +221,26 @@ TEST(PressZones, ClicksOnTheBoardMoveTheFrameAndPlaceTheMark) {
         EXPECT_EQ(countTones(t.con, 500, 3), 1);
         EXPECT_TRUE(t.con.pressZones().empty());
     }
+}
+
+// The selection follows the frame, moved by an arrow or by a tap on an
+// occupied cell (which keeps the frame there).
+TEST(PressZones, TheSelectionStandsOnTheFramesCell) {
+    TestGame t;
+    prepareMove(t);
+    t.state().board[3][3] = 2;
+    std::vector<std::string> selected;
+    t.con.onTick([&](HeadlessConsole& con) {
+        for (const PressZone& z : con.pressZones().zones)
+            if (z.selected && (selected.empty() || selected.back() != z.label)) selected.push_back(z.label);
+    });
+    const long t0 = t.con.now();
+    t.con.keysAt(t0 + 1, {keys::right, keys::down}, 3);
+    t.con.clickAt(t0 + 9, 16, 26);  // the mark's cell of row 3, column 3
+    t.con.setIdleLimit(20);
+    EXPECT_THROW(readHumanMove(t.game), OutOfInput);
+    EXPECT_EQ(selected, (std::vector<std::string>{"rij 1, kolom 1", "rij 1, kolom 2", "rij 2, kolom 2",
+                                                   "rij 3, kolom 3"}));
 }
 
 TEST(PressZones, TheFramesCellIsSpokenWhenItMoves) {

@@ -103,6 +103,7 @@ PressZones boardZones(const GameState& s, const std::string& intro) {
             zone.width = 5;
             zone.height = 3;
             zone.keys.push_back(keys::pick(static_cast<std::uint8_t>(cellPlace(r, c))));
+            zone.selected = r == s.moveRow && c == s.moveColumn;
             zone.label = cellName(r, c);
             zone.softKey = false;
             zones.zones.push_back(std::move(zone));

@@ -121,6 +121,9 @@ struct PressZone {
     // One of the name field's cells: a press there also asks for a keyboard
     // to type with.
     bool typing = false;
+    // Where the screen's selection stands (the board's frame): the place a
+    // front end may rest its cursor.
+    bool selected = false;
 
     bool contains(int r, int c) const {
         return width > 0 && r >= row && r < row + height && c >= column && c < column + width;
