@@ -9,5 +9,5 @@ build=${1:-$root/build}
 "$root/scripts/install_packages.sh"
 [[ -f $build/CMakeCache.txt ]] || cmake -S "$root" -B "$build" > /dev/null
 cmake --build "$build" -j"$(nproc)" --target mk_screenshots > /dev/null
-"$build/tests/window/mk_screenshots" "$root/docs"
+"$build/tests/mk_screenshots" "$root/docs"
 echo "written: docs/title.png docs/match.png docs/results.png"

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "console/cp437.hpp"
 #include "console/pc_key.hpp"
 #include "console/type_ahead.hpp"
 #include "game/text.hpp"
 #include "headless/headless_console.hpp"
+#include "sound/tone_synth.hpp"
 #include "support/test_game.hpp"
 
 namespace mk {
@@ -173,14 +176,24 @@ TEST(PcKey, TurnsIntoTheKeyStringAndBack) {
         {pc_keys::f10, keys::f10},
         {PcKey::extended(0), keys::extended(0)},
         {PcKey::extended(131), keys::extended(131)},
+        {PcKey::pick(1), keys::pick(1)},
+        {PcKey::pick(255), keys::pick(255)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.key.toKey(), c.string);
         EXPECT_EQ(PcKey::fromKey(c.string), c.key);
+        // Only a pick names a place; every key of the keyboard is 0, 1 or
+        // 2 characters.
+        EXPECT_EQ(keys::pickedPlace(c.string), c.key.isPick() ? c.key.code() : 0);
+        EXPECT_EQ(c.string.size() == 3, c.key.isPick());
     }
     // No key string of the game's stands for these.
-    for (const Key& other : {Key("ab"), Key("\x01\x02"), Key(3, '\0')}) EXPECT_TRUE(PcKey::fromKey(other).none());
+    for (const Key& other : {Key("ab"), Key("\x01\x02"), Key(3, '\0'), Key("\0\x01\x01"),
+                             Key("\0\0\x01\x01")})
+        EXPECT_TRUE(PcKey::fromKey(other).none());
     EXPECT_NE(PcKey::character(72), pc_keys::up);
+    EXPECT_NE(PcKey::pick(72), pc_keys::up);
+    EXPECT_NE(PcKey::pick(13), pc_keys::enter);
 }
 
 TEST(HeadlessKeys, ABacklogBeyondTheKeyboardBufferIsLost) {
@@ -218,6 +231,39 @@ TEST(HeadlessTones, QueueHoldsThirtyTwoThenWaitsForRoom) {
     EXPECT_EQ(con.now(), 2);
     ASSERT_EQ(con.tones().size(), 33u);
     EXPECT_EQ(con.tones().back(), (ToneRecord{2, 750, 2}));
+}
+
+// The headless console keeps the front ends' queue of tones, not a copy of
+// its rule: over tones of every length, rests, a queue filled again and
+// again and a stop in the middle, it waits for room exactly when that queue
+// is full, until its oldest tone has ended.
+TEST(HeadlessTones, TheQueueIsTheFrontEndsOwn) {
+    HeadlessConsole con;
+    ToneSchedule rule;
+    std::size_t waits = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (i == 120) {  // the sound stopped: the queue is empty at once
+            con.stopSound();
+            rule.clear();
+        }
+        const double ticks = (i % 7 == 0) ? 0 : 0.5 + (i % 5) * 1.25;
+        const double hz = i % 11 == 0 ? 30000 : 200 + i;
+        long expected = con.now();
+        if (rule.full(static_cast<double>(expected))) {
+            expected = static_cast<long>(std::ceil(rule.roomAt()));
+            ++waits;
+        }
+        con.tone(hz, ticks);
+        ASSERT_EQ(con.now(), expected) << "tone " << i;
+        rule.add(static_cast<double>(con.now()), ticks);
+    }
+    EXPECT_GT(waits, 100u);
+    // Full at kToneQueueCapacity unfinished tones, whatever that number is.
+    HeadlessConsole full;
+    for (std::size_t i = 0; i < kToneQueueCapacity; ++i) full.tone(500, 4);
+    EXPECT_EQ(full.now(), 0);
+    full.tone(500, 4);
+    EXPECT_EQ(full.now(), 4);
 }
 
 TEST(CodePage437, RoundTripsTheProgramsCharacters) {

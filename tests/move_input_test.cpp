@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board_ui/board_ui.hpp"
+#include "board_ui/geometry.hpp"
 #include "match/match.hpp"
 #include "support/key_feeder.hpp"
 #include "support/test_game.hpp"
@@ -69,6 +70,62 @@ TEST(MoveInput, KeyTable) {
             EXPECT_EQ(t.con.background(), 0);
             EXPECT_EQ(t.state().board[1][1], k.occupyTopLeft ? 2 : 0);  // board untouched
         }
+}
+
+// A tap on a board cell means that cell: from wherever the frame stands,
+// at any moment of the blink, the frame goes there in one step (one click
+// when it moves) and the cell is taken as Enter takes it, at the next read
+// of the keys, within one blink cycle of three ticks. An occupied cell
+// keeps the frame and beeps, as Enter there does.
+TEST(MoveInput, ATapOnACellIsTakenAtTheNextCycle) {
+    for (bool mono : {false, true})
+        for (bool occupied : {false, true})
+            for (int from = 0; from < 9; ++from)
+                for (int to = 0; to < 9; ++to)
+                    for (int phase = 0; phase < 3; ++phase) {
+                        const int r0 = 1 + from / 3, c0 = 1 + from % 3;
+                        const int r = 1 + to / 3, c = 1 + to % 3;
+                        SCOPED_TRACE("frame on " + std::to_string(r0) + "," + std::to_string(c0) +
+                                     ", tap on " + std::to_string(r) + "," + std::to_string(c) +
+                                     (occupied ? " (occupied)" : "") + ", phase " +
+                                     std::to_string(phase) + (mono ? " mono" : " colour"));
+                        TestGame t(mono);
+                        prepareMove(t);
+                        if (occupied) t.state().board[r][c] = 2;
+                        // The arrows bring the frame to its cell, one a
+                        // cycle; the tap comes after the last is read.
+                        std::vector<Key> arrows(static_cast<std::size_t>(r0 - 1), keys::down);
+                        arrows.insert(arrows.end(), static_cast<std::size_t>(c0 - 1), keys::right);
+                        const long start = t.con.now();
+                        t.con.keysAt(start + 1, arrows);
+                        const long tap = start + 3 * static_cast<long>(arrows.size()) + 1 + phase;
+                        t.con.clickAt(tap, cellScreenRow(r), cellScreenColumn(t.state(), c));
+                        if (occupied) {
+                            t.con.setIdleLimit(30);
+                            EXPECT_THROW(readHumanMove(t.game), OutOfInput);
+                        } else {
+                            readHumanMove(t.game);
+                        }
+                        EXPECT_EQ(t.state().moveRow, r);
+                        EXPECT_EQ(t.state().moveColumn, c);
+                        EXPECT_EQ(t.con.clicksDropped(), 0u);
+                        // What the tap gave: its tones from its tick on.
+                        std::vector<ToneRecord> after;
+                        for (const ToneRecord& tone : t.con.tones())
+                            if (tone.tick >= tap) after.push_back(tone);
+                        const bool moves = r != r0 || c != c0;
+                        std::vector<ToneRecord> expected;
+                        const long taken = after.empty() ? tap : after.back().tick;
+                        if (moves) expected.push_back({taken, 100, 0.5});
+                        if (occupied) {
+                            expected.push_back({taken, 200, 2});
+                        } else {
+                            expected.push_back({taken, 500, 3});
+                            expected.push_back({taken, 750, 3});
+                        }
+                        EXPECT_EQ(after, expected);
+                        EXPECT_LE(taken - tap, 3);
+                    }
 }
 
 TEST(MoveInput, EveryMoveStartsTopLeft) {

@@ -8,6 +8,7 @@
 
 #include "board_ui/board_ui.hpp"
 #include "console/press_zones.hpp"
+#include "game/dialogs.hpp"
 #include "instructions/instructions.hpp"
 #include "match/match.hpp"
 #include "setup/setup.hpp"
@@ -78,6 +79,30 @@ TEST(PressZones, EachMenuLineStandsForItsDigit) {
                 {{15, 34, {"1"}}, {16, 45, {"2"}}, {17, 46, {"3"}}, {20, 27, {}}});
 }
 
+// A menu's lines and a question's J and N are drawn and declared from one
+// place: a line put elsewhere in the table is hit where it is drawn.
+TEST(PressZones, WhatIsDrawnIsWhatIsDeclared) {
+    HeadlessConsole con;
+    constexpr MenuItem lines[] = {{3, 10, "1. Een"}, {7, 40, "2. Twee"}, {9, 2, "Kies"}};
+    const PressZones menu = drawMenu(con, lines);
+    ASSERT_EQ(menu.zones.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const PressZone& zone = menu.zones[i];
+        EXPECT_EQ(test::textAt(con, zone.row, zone.column, zone.width), lines[i].text);
+        EXPECT_EQ(zone.keys, std::vector<Key>{Key(1, lines[i].text[0])});
+    }
+    EXPECT_EQ(test::textAt(con, 9, 2, 4), "Kies");
+    EXPECT_EQ(zoneAt(menu, 9, 2), nullptr);
+    EXPECT_EQ(menu.spoken, "Kies: 1. Een. 2. Twee.");
+
+    const PressZones question = drawYesNoQuestion(con, 12, 5, "Echt? (J/N)", "Echt? J of N.");
+    EXPECT_EQ(test::textAt(con, 12, 5, 11), "Echt? (J/N)");
+    ASSERT_EQ(question.zones.size(), 2u);
+    for (const PressZone& zone : question.zones)
+        EXPECT_EQ(test::textAt(con, zone.row, zone.column, zone.width), zone.keys.at(0));
+    EXPECT_EQ(question.spoken, "Echt? J of N.");
+}
+
 TEST(PressZones, TheJAndTheNOfEveryQuestion) {
     TestGame t;
     t.start();
@@ -141,7 +166,7 @@ TEST(PressZones, TheNameFieldMovesTheCursorAsLeftAndRightWould) {
     EXPECT_EQ(field.zones[0].label, "Naam typen");
 }
 
-TEST(PressZones, ABoardCellStandsForTheArrowsThereAndEnter) {
+TEST(PressZones, ABoardCellStandsForItsPick) {
     for (bool mono : {false, true}) {
         SCOPED_TRACE(mono ? "monochrome" : "colour");
         TestGame t(mono);
@@ -150,13 +175,13 @@ TEST(PressZones, ABoardCellStandsForTheArrowsThereAndEnter) {
         // Cells 6 columns apart on the 40-column screen, 8 on the monochrome
         // one; each frame 5 wide and 3 high, centred on the mark.
         const int c1 = mono ? 32 : 14, step = mono ? 8 : 6;
-        expectZones(board, {{8, c1, {keys::enter}},
-                            {7, c1 - 2, {keys::enter}},
-                            {9, c1 + 2, {keys::enter}},
-                            {8, c1 + step, {keys::right, keys::enter}},
-                            {12, c1, {keys::down, keys::enter}},
-                            {17, c1 + 2 * step + 2, {keys::down, keys::down, keys::right, keys::right,
-                                                     keys::enter}},
+        // Cells picked 1 to 9, row by row, wherever the frame stands.
+        expectZones(board, {{8, c1, {keys::pick(1)}},
+                            {7, c1 - 2, {keys::pick(1)}},
+                            {9, c1 + 2, {keys::pick(1)}},
+                            {8, c1 + step, {keys::pick(2)}},
+                            {12, c1, {keys::pick(4)}},
+                            {17, c1 + 2 * step + 2, {keys::pick(9)}},
                             {18, c1, {}},
                             {6, c1, {}}});
         // The round's first turn: the round announced first.
@@ -167,6 +192,9 @@ TEST(PressZones, ABoardCellStandsForTheArrowsThereAndEnter) {
         for (const PressZone& z : board.zones)
             if (z.softKey) soft.push_back(z.label);
         EXPECT_EQ(soft, (std::vector<std::string>{"Omhoog", "Links", "Rechts", "Omlaag", "Zetten"}));
+        // The frame's cell, and it alone, is where the selection stands.
+        for (const PressZone& z : board.zones)
+            EXPECT_EQ(z.selected, z.row == 7 && z.column == c1 - 2) << z.label;
     }
 }
 
@@ -176,16 +204,17 @@ TEST(PressZones, ClicksOnTheBoardMoveTheFrameAndPlaceTheMark) {
         bool occupied;  // cell 2,3 already holds Bob's O
         int row, column, beeps, clicks;
     };
-    for (const Case& k : {Case{"an empty cell", false, 2, 3, 0, 3},
-                          Case{"an occupied cell, then Enter elsewhere", true, 2, 2, 1, 4}}) {
+    for (const Case& k : {Case{"an empty cell", false, 2, 3, 0, 1},
+                          Case{"an occupied cell, then Enter elsewhere", true, 2, 2, 1, 2}}) {
         SCOPED_TRACE(k.what);
         TestGame t;
         prepareMove(t);
         if (k.occupied) t.state().board[2][3] = 2;
         const long t0 = t.con.now();
         t.con.clickAt(t0 + 1, 12, 26);  // the mark's cell of row 2, column 3
-        // On the occupied cell Enter beeps and the frame stays there; a
-        // press on the middle cell then moves it left once and places.
+        // The frame goes to the cell in one step (one click). On the
+        // occupied cell Enter beeps and the frame stays there; a press on
+        // the middle cell then moves it left once and places.
         if (k.occupied) t.con.clickAt(t0 + 30, 12, 20);
         readHumanMove(t.game);
         EXPECT_EQ(t.state().moveRow, k.row);
@@ -195,6 +224,26 @@ TEST(PressZones, ClicksOnTheBoardMoveTheFrameAndPlaceTheMark) {
         EXPECT_EQ(countTones(t.con, 500, 3), 1);
         EXPECT_TRUE(t.con.pressZones().empty());
     }
+}
+
+// The selection follows the frame, moved by an arrow or by a tap on an
+// occupied cell (which keeps the frame there).
+TEST(PressZones, TheSelectionStandsOnTheFramesCell) {
+    TestGame t;
+    prepareMove(t);
+    t.state().board[3][3] = 2;
+    std::vector<std::string> selected;
+    t.con.onTick([&](HeadlessConsole& con) {
+        for (const PressZone& z : con.pressZones().zones)
+            if (z.selected && (selected.empty() || selected.back() != z.label)) selected.push_back(z.label);
+    });
+    const long t0 = t.con.now();
+    t.con.keysAt(t0 + 1, {keys::right, keys::down}, 3);
+    t.con.clickAt(t0 + 9, 16, 26);  // the mark's cell of row 3, column 3
+    t.con.setIdleLimit(20);
+    EXPECT_THROW(readHumanMove(t.game), OutOfInput);
+    EXPECT_EQ(selected, (std::vector<std::string>{"rij 1, kolom 1", "rij 1, kolom 2", "rij 2, kolom 2",
+                                                   "rij 3, kolom 3"}));
 }
 
 TEST(PressZones, TheFramesCellIsSpokenWhenItMoves) {

@@ -1,6 +1,7 @@
 // "Spel afbreken? (J/N)": the question behind every Escape during a match,
 // with the screen kept and put back around it.
 #include <string>
+#include <utility>
 
 #include "board_ui/board_ui.hpp"
 #include "console/cp437.hpp"
@@ -57,12 +58,12 @@ void confirmAbort(Game& game) {
         con.setColours(15, 1);
     con.writeAt(11, left, cp437("╔════════════════════════╗"));
     con.writeAt(12, left, cp437("║                        ║"));
-    con.writeAt(13, left, cp437("║  Spel afbreken? (J/N)  ║"));
+    PressZones question = drawYesNoQuestion(con, 13, left, cp437("║  Spel afbreken? (J/N)  ║"),
+                                            "Spel afbreken? J of N.");
     con.writeAt(14, left, cp437("║                        ║"));
     con.writeAt(15, left, cp437("╚════════════════════════╝"));
 
-    const PressZoneScope zones(
-        con, yesNoZones(13, left, cp437("║  Spel afbreken? (J/N)  ║"), "Spel afbreken? J of N."));
+    const PressZoneScope zones(con, std::move(question));
     con.drainKeys();
     Key key = con.readKey();
     while (!isAnswer(key)) {

@@ -41,10 +41,23 @@ void blinkOnce(Game& game) {
     con.pause(0.05);
 }
 
+// The number of a board cell as a press picks it: 1 to 9, row by row.
+int cellPlace(int r, int c) { return (r - 1) * 3 + c; }
+
 // Acts on one key; true when the move is accepted.
 bool handleKey(Game& game, const Key& key) {
     GameState& s = game.state;
     if (key.empty()) return false;
+    if (const int place = keys::pickedPlace(key); place >= 1 && place <= 9) {
+        // A press on a cell: the frame goes there in one step, then Enter.
+        const int r = 1 + (place - 1) / 3, c = 1 + (place - 1) % 3;
+        if (r != s.moveRow || c != s.moveColumn) {
+            s.moveRow = static_cast<std::int16_t>(r);
+            s.moveColumn = static_cast<std::int16_t>(c);
+            click(game);
+        }
+        return handleKey(game, keys::enter);
+    }
     if (key == keys::enter) {
         if (s.board[s.moveRow][s.moveColumn] != 0) {
             errorBeep(game);
@@ -74,7 +87,7 @@ std::string cellDescription(const GameState& s, int r, int c) {
     return cellName(r, c) + ", " + cellContents(s, r, c);
 }
 
-// A press on a cell stands for the arrows that bring the frame there, then
+// A press on a cell picks it: the frame goes there in one step, then
 // Enter; the arrows and Enter are soft keys of their own.
 // `intro` comes before the frame's cell in what a screen reader hears; the
 // whole picture is there for the asking.
@@ -87,11 +100,8 @@ PressZones boardZones(const GameState& s, const std::string& intro, BoardPicture
             zone.column = cellFrameLeft(s, c);
             zone.width = 5;
             zone.height = 3;
-            for (int i = s.moveRow; i > r; --i) zone.keys.push_back(keys::up);
-            for (int i = s.moveRow; i < r; ++i) zone.keys.push_back(keys::down);
-            for (int i = s.moveColumn; i > c; --i) zone.keys.push_back(keys::left);
-            for (int i = s.moveColumn; i < c; ++i) zone.keys.push_back(keys::right);
-            zone.keys.push_back(keys::enter);
+            zone.keys.push_back(keys::pick(static_cast<std::uint8_t>(cellPlace(r, c))));
+            zone.selected = r == s.moveRow && c == s.moveColumn;
             zone.label = cellName(r, c);
             zone.softKey = false;
             zones.zones.push_back(std::move(zone));

@@ -19,7 +19,10 @@
 namespace mk {
 
 // A key as the keyboard delivers it: empty (nothing waiting), one character,
-// or character 0 followed by the scan code of an extended key.
+// or character 0 followed by the scan code of an extended key. A press on a
+// place that the waiting screen numbers (a board cell) comes the same way,
+// as a pick of that place: three characters, 0, 0 and its number 1..255,
+// which no key of the keyboard is.
 using Key = std::string;
 
 namespace keys {
@@ -41,6 +44,11 @@ inline const Key down = extended(80);
 inline const Key pageDown = extended(81);
 inline const Key insert = extended(82);
 inline const Key del = extended(83);
+inline Key pick(std::uint8_t place) { return Key{'\0', '\0', static_cast<char>(place)}; }
+// The place a pick stands for; 0 for every key of the keyboard.
+inline int pickedPlace(const Key& key) {
+    return key.size() == 3 && key[0] == '\0' && key[1] == '\0' ? static_cast<unsigned char>(key[2]) : 0;
+}
 }  // namespace keys
 
 inline constexpr int kRows = 25;
@@ -103,7 +111,7 @@ struct PressZone {
     int column = 1;
     int width = 0;
     int height = 1;
-    // The keys a press stands for, in order.
+    // The keys a press stands for, in order (or the pick of a place).
     std::vector<Key> keys;
     // A short Dutch label (UTF-8), for a soft key and for a screen reader.
     std::string label;
@@ -113,6 +121,9 @@ struct PressZone {
     // One of the name field's cells: a press there also asks for a keyboard
     // to type with.
     bool typing = false;
+    // Where the screen's selection stands (the board's frame): the place a
+    // front end may rest its cursor.
+    bool selected = false;
 
     bool contains(int r, int c) const {
         return width > 0 && r >= row && r < row + height && c >= column && c < column + width;

@@ -39,14 +39,20 @@ void drawFramedBackground(Game& game) {
 
 namespace mk {
 
-PressZones menuZones(std::initializer_list<MenuItem> items, std::string_view question) {
+PressZones menuZones(std::span<const MenuItem> choices, std::string_view question) {
     PressZones zones;
     zones.spoken = std::string(question) + ":";
-    for (const MenuItem& item : items) {
+    for (const MenuItem& item : choices) {
         zones.zones.push_back(textZone(item.row, item.column, item.text, {Key(1, item.text[0])}, item.text));
         zones.spoken += std::string(" ") + item.text + ".";
     }
     return zones;
+}
+
+PressZones drawMenu(Console& console, std::span<const MenuItem> lines) {
+    for (const MenuItem& line : lines) console.writeAt(line.row, line.column, line.text);
+    if (lines.empty()) return {};
+    return menuZones(lines.first(lines.size() - 1), lines.back().text);
 }
 
 PressZones yesNoZones(int row, int column, std::string_view cp437Text, std::string spoken) {
@@ -59,6 +65,12 @@ PressZones yesNoZones(int row, int column, std::string_view cp437Text, std::stri
     }
     zones.spoken = std::move(spoken);
     return zones;
+}
+
+PressZones drawYesNoQuestion(Console& console, int row, int column, std::string_view cp437Text,
+                             std::string spoken) {
+    console.writeAt(row, column, cp437Text);
+    return yesNoZones(row, column, cp437Text, std::move(spoken));
 }
 
 PressZones anyKeyZones(const Console& console, std::string spoken) {

@@ -3,7 +3,7 @@
 // background that the title screen and the instructions stand on.
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,11 +39,19 @@ struct MenuItem {
 };
 // A press on a menu's line stands for its digit; the screen reader hears the
 // question and the choices.
-PressZones menuZones(std::initializer_list<MenuItem> items, std::string_view question);
+PressZones menuZones(std::span<const MenuItem> choices, std::string_view question);
+// Writes a menu's lines, the choices and last the question, each at its
+// place in the colours in force, and gives what a press on them means: what
+// is drawn and what is declared come from the one table.
+PressZones drawMenu(Console& console, std::span<const MenuItem> lines);
 
 // The J and the N of "(J/N)" in `text`, drawn at (row, column) in code page
 // 437, stand for J and N.
 PressZones yesNoZones(int row, int column, std::string_view cp437Text, std::string spoken);
+// Writes a question's line with its "(J/N)" at (row, column) in the colours
+// in force and gives its J and N.
+PressZones drawYesNoQuestion(Console& console, int row, int column, std::string_view cp437Text,
+                             std::string spoken);
 
 // "Druk op een toets" and every other wait for any key: a press anywhere
 // stands for Enter.

@@ -75,22 +75,14 @@ void HeadlessConsole::advanceTo(long tick) {
 }
 
 void HeadlessConsole::queueTone(double hz, double ticks) {
-    while (!toneEnds_.empty() && toneEnds_.front() <= now_) toneEnds_.pop_front();
-    if (toneEnds_.size() >= 32) {
-        // Wait for room: until the oldest queued tone has finished.
-        long until = static_cast<long>(std::ceil(toneEnds_.front()));
-        if (until > now_) advanceTo(until);
-        toneEnds_.pop_front();
-    }
+    // A full queue waits for room: the first tick at which the oldest
+    // unfinished tone has ended.
+    while (toneQueue_.full(static_cast<double>(now_)))
+        advanceTo(static_cast<long>(std::ceil(toneQueue_.roomAt())));
     tones_.push_back(ToneRecord{now_, hz, ticks});
-    double start = std::max<double>(now_, lastToneEnd_);
-    lastToneEnd_ = start + ticks;
-    toneEnds_.push_back(lastToneEnd_);
+    toneQueue_.add(static_cast<double>(now_), ticks);
 }
 
-void HeadlessConsole::endOfProgram() {
-    toneEnds_.clear();
-    lastToneEnd_ = now_;
-}
+void HeadlessConsole::endOfProgram() { toneQueue_.clear(); }
 
 }  // namespace mk

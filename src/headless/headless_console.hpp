@@ -3,7 +3,9 @@
 // given ticks, and a record of every tone with the tick it was queued at.
 // Scripted keys go through a keyboard buffer of 15 keys, as typed keys do
 // on the PC: a key enters it when its tick has come, and one arriving while
-// the buffer is full is lost.
+// the buffer is full is lost. The tones go into the front ends' own queue
+// of 32 (`ToneSchedule`), kept in ticks: a tone that finds it full waits for
+// room on the virtual clock.
 #pragma once
 
 #include <deque>
@@ -14,6 +16,7 @@
 #include "console/console.hpp"
 #include "console/press_zones.hpp"
 #include "console/type_ahead.hpp"
+#include "sound/tone_synth.hpp"
 
 namespace mk {
 
@@ -99,8 +102,7 @@ private:
     std::size_t keysLost_ = 0;
     std::size_t clicksDropped_ = 0;
     std::vector<ToneRecord> tones_;
-    std::deque<double> toneEnds_;  // end times of tones still in the queue
-    double lastToneEnd_ = 0;
+    ToneSchedule toneQueue_;  // in ticks
     long now_ = 0;
     long idleSince_ = 0;
     long idleLimit_ = 100000;

@@ -62,6 +62,8 @@ constexpr PageLine kPage3[] = {
 
 const char* const kTitleBar =
     " INSTRUKTIES MOLVELDERSKAMPIOENTJE                                     ";
+// The key bar's place: drawn there, and its keys hit there.
+constexpr int kKeyBarRow = 22, kKeyBarColumn = 5;
 const char* const kKeyBar =
     " [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ";
 
@@ -80,7 +82,8 @@ const char* const kSpokenBoardKey =
 PressZones keyBarZones(const std::string& heard) {
     const std::string bar = kKeyBar;
     auto zone = [&](const char* text, Key key, const char* label) {
-        return textZone(22, 5 + static_cast<int>(bar.find(text)), text, {std::move(key)}, label);
+        return textZone(kKeyBarRow, kKeyBarColumn + static_cast<int>(bar.find(text)), text,
+                        {std::move(key)}, label);
     };
     PressZones zones;
     zones.zones.push_back(zone("[Esc] Hoofdmenu", keys::escape, "Hoofdmenu"));
@@ -146,7 +149,7 @@ void showInstructions(Game& game) {
     else
         con.setColours(15, 3);
     con.writeAt(3, 5, kTitleBar);
-    con.writeAt(22, 5, kKeyBar);
+    con.writeAt(kKeyBarRow, kKeyBarColumn, kKeyBar);
 
     if (mono)
         con.setColours(15, 0);

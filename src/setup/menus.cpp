@@ -17,8 +17,7 @@ int askOneTwoThree(Game& game, const MenuItem (&lines)[4]) {
     con.setColours(panel.foreground, panel.background);
     const std::string panelRow(71, ' ');
     for (int row = 11; row <= 22; ++row) con.writeAt(row, 5, panelRow);
-    for (const MenuItem& line : lines) con.writeAt(line.row, line.column, line.text);
-    const PressZoneScope zones(con, menuZones({lines[0], lines[1], lines[2]}, lines[3].text));
+    const PressZoneScope zones(con, drawMenu(con, lines));
 
     con.drainKeys();
     for (;;) {

@@ -48,11 +48,11 @@ void setUpPlayers(Game& game) {
         const std::string speler = "Speler " + std::to_string(p);
         setColours(con, panel);
         const std::string question = speler + ": ............... COMPUTER? (J/N)";
-        con.writeAt(row, 20, question);
 
         char answer;
         {
-            const PressZoneScope zones(con, yesNoZones(row, 20, question, speler + ": computer? J of N."));
+            const PressZoneScope zones(
+                con, drawYesNoQuestion(con, row, 20, question, speler + ": computer? J of N."));
             answer = askComputerOrPerson(game);
         }
         con.writeAt(row, 20, std::string(50, ' '));

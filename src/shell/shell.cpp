@@ -97,6 +97,18 @@ void clearAbandonedMatch(Game& game) {
 
 // --------------------------------------------------------------- main menu
 
+namespace {
+
+// The choices, then the question.
+constexpr MenuItem kMainMenu[4] = {
+    {15, 28, "1. Molvelderskampioentje spelen"},
+    {16, 28, "2. Instrukties"},
+    {17, 28, "9. Einde programma"},
+    {20, 30, "Kies een mogelijkheid"},
+};
+
+}  // namespace
+
 void showMainMenu(Game& game) {
     Console& con = game.console;
     const Colours panel = panelColours(game);
@@ -104,14 +116,7 @@ void showMainMenu(Game& game) {
     con.hideCursor();
     const std::string blanks(71, ' ');
     for (int row = 10; row <= 22; ++row) con.writeAt(row, 5, blanks);
-    con.writeAt(15, 28, "1. Molvelderskampioentje spelen");
-    con.writeAt(16, 28, "2. Instrukties");
-    con.writeAt(17, 28, "9. Einde programma");
-    con.writeAt(20, 30, "Kies een mogelijkheid");
-    const PressZoneScope zones(con, menuZones({{15, 28, "1. Molvelderskampioentje spelen"},
-                                               {16, 28, "2. Instrukties"},
-                                               {17, 28, "9. Einde programma"}},
-                                              "Kies een mogelijkheid"));
+    const PressZoneScope zones(con, drawMenu(con, kMainMenu));
     con.drainKeys();
     Key key;
     while (key != "1" && key != "2" && key != "9") {

@@ -71,7 +71,8 @@ private:
 
 // The queue of tones when nothing plays them: each tone ends its duration
 // after the end of the tone before it, or after `now` when that has passed.
-// Times are in seconds on any steady clock.
+// Times are in seconds on any steady clock, or in one other unit throughout
+// (the headless console's clock ticks).
 class ToneSchedule {
 public:
     // Forgets the tones finished by `now`; true when kToneQueueCapacity

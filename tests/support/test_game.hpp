@@ -7,11 +7,19 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "headless/headless_console.hpp"
 #include "game/game_state.hpp"
+
+namespace mk {
+// A tone as a failed expectation shows it.
+inline void PrintTo(const ToneRecord& tone, std::ostream* out) {
+    *out << tone.hz << " Hz for " << tone.ticks << " at tick " << tone.tick;
+}
+}  // namespace mk
 
 namespace mk::test {
 
