@@ -9,41 +9,56 @@
 
 namespace mk {
 
+namespace {
+
+// Where the results stand and in which colours, one table per display kind:
+// the monochrome screen's ranking is the colour one moved 20 columns right.
+struct ResultsLayout {
+    int barWidth;  // the bar on row 3, from column 1
+    Colours bar;
+    int clearColumn;  // rows 4 to 23 cleared from here
+    int clearWidth;
+    int column;  // "1.", "2." and the key prompt; the heading one column
+                 // left of it for more than one round
+};
+
+constexpr ResultsLayout kColourResults{39, {0, 2}, 1, 39, 12};
+constexpr ResultsLayout kMonochromeResults{79, {0, 7}, 2, 77, 32};
+
+}  // namespace
+
 void showResults(Game& game) {
     Console& con = game.console;
     const GameState& s = game.state;
-    const bool mono = s.monochrome();
-    // Columns of the heading and the ranking: the monochrome screen is the
-    // colour one moved 20 columns to the right.
-    const int shift = mono ? 20 : 0;
+    const ResultsLayout& layout = s.monochrome() ? kMonochromeResults : kColourResults;
+    const int column = layout.column;
 
     checkForEscape(game);
 
-    con.setColours(0, mono ? 7 : 2);
-    con.writeAt(3, 1, std::string(mono ? 79 : 39, ' '));
+    con.setColours(layout.bar.foreground, layout.bar.background);
+    con.writeAt(3, 1, std::string(layout.barWidth, ' '));
     con.setColours(7, 0);
-    const std::string blanks(mono ? 77 : 39, ' ');
-    for (int row = 4; row <= 23; ++row) con.writeAt(row, mono ? 2 : 1, blanks);
+    const std::string blanks(layout.clearWidth, ' ');
+    for (int row = 4; row <= 23; ++row) con.writeAt(row, layout.clearColumn, blanks);
 
     const bool single = s.roundsPerMatch == 1;
-    con.writeAt(8, (single ? 12 : 11) + shift,
-                "Uitslag na" + formatPlain(s.roundsPerMatch) + (single ? "ronde:" : "ronden:"));
-
-    con.setColours(15, 0);
-    con.writeAt(13, 12 + shift, "1.");
-    con.writeAt(16, 12 + shift, "2.");
-    const int first = s.score[1] < s.score[2] ? 2 : 1;
-    const int second = 3 - first;
-    con.writeAt(13, 15 + shift, s.playerName[first]);
-    con.writeAt(13, 25 + shift, formatScore(s.score[first]));
-    con.writeAt(16, 15 + shift, s.playerName[second]);
-    con.writeAt(16, 25 + shift, formatScore(s.score[second]));
-
-    con.setColours(31, 0);
-    con.writeAt(25, 12 + shift, "Druk op een toets");
-
     const std::string heading =
         "Uitslag na" + formatPlain(s.roundsPerMatch) + (single ? "ronde:" : "ronden:");
+    con.writeAt(8, single ? column : column - 1, heading);
+
+    con.setColours(15, 0);
+    con.writeAt(13, column, "1.");
+    con.writeAt(16, column, "2.");
+    const int first = s.score[1] < s.score[2] ? 2 : 1;
+    const int second = 3 - first;
+    con.writeAt(13, column + 3, s.playerName[first]);
+    con.writeAt(13, column + 13, formatScore(s.score[first]));
+    con.writeAt(16, column + 3, s.playerName[second]);
+    con.writeAt(16, column + 13, formatScore(s.score[second]));
+
+    con.setColours(31, 0);
+    con.writeAt(25, column, "Druk op een toets");
+
     const PressZoneScope zones(
         con, anyKeyZones(con, heading + " 1. " + cp437ToUtf8(s.playerName[first]) + " " +
                                   formatScore(s.score[first]) + ", 2. " +
