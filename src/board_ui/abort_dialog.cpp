@@ -18,9 +18,23 @@ bool isAnswer(const Key& key) {
     return upper == "J" || upper == "N";
 }
 
-// The cell where saveScreen finds the current colours: next to the last
-// column of the bottom row.
-int probeColumn(const Game& game) { return game.state.monochrome() ? 79 : 39; }
+// Where the box stands and in which colours, and the cell where saveScreen
+// finds the current colours (next to the last column of the bottom row), one
+// table per display kind.
+struct AbortLayout {
+    int boxColumn;
+    Colours box;
+    int probeColumn;
+};
+
+constexpr AbortLayout kColourAbort{7, {15, 1}, 39};
+constexpr AbortLayout kMonochromeAbort{27, {0, 7}, 79};
+
+const AbortLayout& layoutFor(const Game& game) {
+    return game.state.monochrome() ? kMonochromeAbort : kColourAbort;
+}
+
+int probeColumn(const Game& game) { return layoutFor(game).probeColumn; }
 
 }  // namespace
 
@@ -48,14 +62,11 @@ void restoreScreen(Game& game, const SavedScreen& saved) {
 
 void confirmAbort(Game& game) {
     Console& con = game.console;
-    const bool mono = game.state.monochrome();
+    const AbortLayout& layout = layoutFor(game);
     const SavedScreen saved = saveScreen(game);
 
-    const int left = mono ? 27 : 7;
-    if (mono)
-        con.setColours(0, 7);
-    else
-        con.setColours(15, 1);
+    const int left = layout.boxColumn;
+    con.setColours(layout.box.foreground, layout.box.background);
     con.writeAt(11, left, cp437("╔════════════════════════╗"));
     con.writeAt(12, left, cp437("║                        ║"));
     PressZones question = drawYesNoQuestion(con, 13, left, cp437("║  Spel afbreken? (J/N)  ║"),

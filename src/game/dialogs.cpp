@@ -8,17 +8,33 @@ namespace mk {
 
 void errorBeep(Game& game) { game.console.tone(200, 2); }
 
-Colours panelColours(const Game& game) {
-    return game.state.monochrome() ? Colours{15, 0} : Colours{15, 4};
+namespace {
+
+// The colours of the title screen's frame and shaded border, and of its
+// panel, one table per display kind.
+struct TitleColours {
+    Colours frame;
+    Colours panel;
+};
+
+constexpr TitleColours kColourTitle{{15, 2}, {15, 4}};
+constexpr TitleColours kMonochromeTitle{{15, 0}, {15, 0}};
+
+const TitleColours& titleColours(const Game& game) {
+    return game.state.monochrome() ? kMonochromeTitle : kColourTitle;
 }
+
+}  // namespace
+
+Colours panelColours(const Game& game) { return titleColours(game).panel; }
 
 void drawFramedBackground(Game& game) {
     Console& con = game.console;
-    const bool mono = game.state.monochrome();
+    const TitleColours& colours = titleColours(game);
     con.hideCursor();
     con.setColours(15, 0);
     con.clearScreen();
-    con.setColours(15, mono ? 0 : 2);
+    con.setColours(colours.frame.foreground, colours.frame.background);
     const std::string shades(79, '\xB0');
     const std::string horizontal(71, '\xCD');
     con.writeAt(1, 1, shades);
@@ -29,8 +45,7 @@ void drawFramedBackground(Game& game) {
     }
     con.writeAt(23, 1, "\xB0\xB0\xB0\xC8" + horizontal + "\xBC\xB0\xB0\xB0");
     con.writeAt(24, 1, shades);
-    const Colours panel = panelColours(game);
-    con.setColours(panel.foreground, panel.background);
+    con.setColours(colours.panel.foreground, colours.panel.background);
     const std::string blanks(71, ' ');
     for (int row = 3; row <= 22; ++row) con.writeAt(row, 5, blanks);
 }

@@ -136,25 +136,29 @@ void showPage(Console& con, int page) {
     }
 }
 
+// The colours of the title and key bars and of the text area, one table per
+// display kind.
+struct ViewerColours {
+    Colours bars;
+    Colours text;
+};
+
+constexpr ViewerColours kColourViewer{{15, 3}, {15, 4}};
+constexpr ViewerColours kMonochromeViewer{{0, 7}, {15, 0}};
+
 }  // namespace
 
 void showInstructions(Game& game) {
     Console& con = game.console;
-    const bool mono = game.state.monochrome();
+    const ViewerColours& colours = game.state.monochrome() ? kMonochromeViewer : kColourViewer;
 
     drawFramedBackground(game);
     con.hideCursor();
-    if (mono)
-        con.setColours(0, 7);
-    else
-        con.setColours(15, 3);
+    con.setColours(colours.bars.foreground, colours.bars.background);
     con.writeAt(3, 5, kTitleBar);
     con.writeAt(kKeyBarRow, kKeyBarColumn, kKeyBar);
 
-    if (mono)
-        con.setColours(15, 0);
-    else
-        con.setColours(15, 4);
+    con.setColours(colours.text.foreground, colours.text.background);
     int instructionPage = 1;
     for (;;) {
         showPage(con, instructionPage);
