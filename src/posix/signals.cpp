@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "posix/terminal_writer.hpp"
 
@@ -94,7 +98,12 @@ void onTerminate() {
     if (std::exception_ptr e = std::current_exception()) {
         try {
             std::rethrow_exception(e);
-        } catch (const std::exception& x) {
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "molvelderskampioentje: onverwachte fout: te weinig geheugen\n");
+        } catch (const std::system_error& x) {
+            std::fprintf(stderr, "molvelderskampioentje: onverwachte fout: systeemfout %d\n", x.code().value());
+        } catch (const std::runtime_error& x) {
+            // The game's own failures say why in Dutch.
             std::fprintf(stderr, "molvelderskampioentje: onverwachte fout: %s\n", x.what());
         } catch (...) {
             std::fprintf(stderr, "molvelderskampioentje: onverwachte fout\n");
@@ -129,7 +138,10 @@ SignalRelay::SignalRelay() {
     gContinued = 0;
     int wakePipe[2];
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw SignalsUnavailable(std::string("geen pijp voor signalen: ") + std::strerror(errno));
+        throw SignalsUnavailable(std::string("geen pijp voor signalen: ") +
+                                 (errno == EMFILE   ? "het spel mag geen bestanden meer openen"
+                                  : errno == ENFILE ? "het systeem kan geen bestanden meer openen"
+                                                    : "systeemfout " + std::to_string(errno)));
     gWakeRead = wakePipe[0];
     gWakeWrite = wakePipe[1];
     for (int sig : kStopSignals) install(sig, onStopSignal, 0);

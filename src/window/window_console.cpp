@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "console/error_text.hpp"
 #include "posix/hidden_stderr.hpp"
 #include "posix/time_of_day.hpp"
 #include "posix/signals.hpp"
@@ -46,7 +48,14 @@ public:
         sigfillset(&set);
         for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&set, fault);
         pthread_sigmask(SIG_BLOCK, &set, &saved);
-        thread_ = std::thread([this] { run(); });
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error& e) {
+            pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+            ::close(stop_[0]);
+            ::close(stop_[1]);
+            throw WindowUnavailable("kan geen venster openen: " + systemErrorText(e.code().value()));
+        }
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     }
     ~SignalWatcher() {

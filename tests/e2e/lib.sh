@@ -70,11 +70,13 @@ e2e_start_shell() {
 }
 
 # Runs the game from the pane's shell; the shell records the terminal modes
-# before and after, and the exit status.
+# before and after, and the exit status. E2E_GAME_PREFIX, when set, is put
+# before the game's path on the command line (a command that runs it under
+# limits, say).
 e2e_run_game() {
     # The marker is typed in two halves so that only the shell's output, not
     # the echoed command, reads "status=".
-    e2e_send_line "ulimit -c 0; stty -g > '$E2E_DIR/modes.before'; '$E2E_BINARY'; echo \"sta\"\"tus=\$?\"; stty -g > '$E2E_DIR/modes.after'"
+    e2e_send_line "ulimit -c 0; stty -g > '$E2E_DIR/modes.before'; ${E2E_GAME_PREFIX:-}'$E2E_BINARY'; echo \"sta\"\"tus=\$?\"; stty -g > '$E2E_DIR/modes.after'"
 }
 
 e2e_capture() { e2e_tmux capture-pane -p -t e2e; }
