@@ -113,16 +113,35 @@ void onTerminate() {
 }
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// The other signals whose default is to end the process, sent from
+// outside (a timer, a tool, a user's kill): they end the game as a stop
+// signal does. The real-time signals (SIGRTMIN to SIGRTMAX, not constants)
+// go with them.
+constexpr int kOtherEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPIPE,
+#ifdef SIGPWR
+                                       SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                       SIGSTKFLT,
+#endif
+};
+// Those whose default also dumps core: the program's own faults, and the
+// ones that come when a limit is passed (CPU time, file size), a system
+// call is refused (seccomp) or a debugger's trap is hit. The terminal is
+// given back at once and the signal takes its course.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 }  // namespace
 
-void SignalRelay::install(int sig, void (*handler)(int), int flags) {
+void SignalRelay::install(int sig, void (*handler)(int), int flags, bool onlyDefault) {
     struct sigaction old {};
-    sigaction(sig, nullptr, &old);
+    if (sigaction(sig, nullptr, &old) != 0) return;  // not a signal here
     // A signal the program was started with ignored (nohup, a background
     // job) stays ignored.
     if (old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
+    // Someone else's handler (a sanitizer's, a profiler's) stays.
+    if (onlyDefault && (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO))) return;
     struct sigaction sa {};
     sa.sa_handler = handler;
     sa.sa_flags = flags;
@@ -145,6 +164,8 @@ SignalRelay::SignalRelay() {
     gWakeRead = wakePipe[0];
     gWakeWrite = wakePipe[1];
     for (int sig : kStopSignals) install(sig, onStopSignal, 0);
+    for (int sig : kOtherEndingSignals) install(sig, onStopSignal, 0, true);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onStopSignal, 0, true);
     install(SIGWINCH, onResize, 0);
     install(SIGTSTP, onSuspend, 0);
     install(SIGCONT, onContinue, 0);
