@@ -85,8 +85,14 @@ notice_whole() {
     grep -qF "Vergroot het venster tot minstens 80 x 25 tekens; nu is het 20 x 5." <<< "$text"
 }
 e2e_poll 5 "the notice is cut off" notice_whole
+# A key under the notice is dropped: "2" does not open the instructions
+# unseen.
+e2e_send 2
+sleep 0.3
 e2e_tmux resize-window -t e2e -x 80 -y 25
 e2e_wait_for "Kies een mogelijkheid"
+sleep 0.3
+e2e_capture | grep -qF "Kies een mogelijkheid" || e2e_fail "a key under the size notice was taken"
 e2e_send 9
 e2e_expect_restored 0
 echo "ok"
