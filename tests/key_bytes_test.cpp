@@ -521,6 +521,18 @@ TEST(KeyBytes, APasteWithoutItsEndEndsWhenTheInputGoesQuiet) {
     d.feed("\x1b", t0 + KeyByteDecoder::kPasteIdle, out);
     d.expire(t0 + 1s, out);
     EXPECT_EQ(show(out), show({"x", keys::escape}));
+
+    // With a sequence begun in it, once that is given up.
+    KeyByteDecoder p;
+    out.clear();
+    p.feed("\x1b[200~x\x1b[", t0, out);
+    ASSERT_TRUE(p.deadline());
+    EXPECT_EQ(*p.deadline(), t0 + KeyByteDecoder::kSequenceWait);
+    p.expire(*p.deadline(), out);
+    EXPECT_FALSE(p.deadline());
+    p.feed("\x1b", t0 + 2s, out);
+    p.expire(t0 + 3s, out);
+    EXPECT_EQ(show(out), show({"x", keys::escape}));
 }
 
 TEST(KeyBytes, TheTerminalsOwnSequencesComeFirst) {

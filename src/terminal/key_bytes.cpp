@@ -319,7 +319,9 @@ std::optional<KeyByteDecoder::TimePoint> KeyByteDecoder::deadline() const {
     };
     if (mode_ != Mode::ground) consider(sequenceDeadline());
     if (held_) consider(heldSince_ + kEscapeDelay);
-    if (inPaste_) consider(lastByte_ + kPasteIdle);
+    // A paste goes quiet once no sequence is pending in it (expire settles
+    // that first).
+    if (inPaste_ && mode_ == Mode::ground) consider(lastByte_ + kPasteIdle);
     return when;
 }
 
