@@ -209,9 +209,51 @@ void restoreIOErrorHandler() {
     if (gSavedIOErrorHandler) XSetIOErrorHandler(gSavedIOErrorHandler);
     gSavedIOErrorHandler = nullptr;
 }
+
+// Another client may destroy the game's window (a window manager gone
+// wrong, a tool). The requests that still name it then fail with BadWindow
+// or BadDrawable, which Xlib's default handler (called by SDL's) prints and
+// ends the process on. An error about the window only notes that it is
+// gone; the rest go to the handler that was there. Xlib has one handler
+// for the process, hence the file's own.
+XErrorHandler gSavedErrorHandler = nullptr;
+::Window gWatchedWindow = 0;
+bool* gWindowGone = nullptr;
+
+int noteWindowGone(Display* display, XErrorEvent* error) {
+    if (gWindowGone && gWatchedWindow != 0 && error->resourceid == gWatchedWindow) {
+        *gWindowGone = true;
+        return 0;
+    }
+    return gSavedErrorHandler ? gSavedErrorHandler(display, error) : 0;
+}
+
+void watchForWindowLoss(SDL_Window* window, bool* gone) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    gWatchedWindow = info.info.x11.window;
+    gWindowGone = gone;
+    gSavedErrorHandler = XSetErrorHandler(&noteWindowGone);
+}
+
+void stopWatchingWindow() {
+    if (!gWindowGone) return;
+    XSetErrorHandler(gSavedErrorHandler);
+    gSavedErrorHandler = nullptr;
+    gWatchedWindow = 0;
+    gWindowGone = nullptr;
+}
+
+// Whether `event` tells that the watched window was destroyed.
+bool destroysWatchedWindow(const XEvent& event) {
+    return event.type == DestroyNotify && gWatchedWindow != 0 && event.xdestroywindow.window == gWatchedWindow;
+}
 #else
 void watchForDisplayLoss(SDL_Window*, bool*, std::string*) {}
 void restoreIOErrorHandler() {}
+void watchForWindowLoss(SDL_Window*, bool*) {}
+void stopWatchingWindow() {}
 #endif
 
 }  // namespace
@@ -281,19 +323,33 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
                                 "\" toont niets");
     }
 
-    int scale = 2;
+    window::WindowSize size{vga::kScreenWidth * 2, vga::kScreenHeight * 2};
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = window::openingScale(usable.w, usable.h);
+    const bool knowsUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (knowsUsable) size = window::openingSize(usable.w, usable.h);
     window_ = SDL_CreateWindow("MOLVELDERSKAMPIOENTJE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               vga::kScreenWidth * scale, vga::kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+                               size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         const std::string why = SDL_GetError();
         close();
         throw WindowUnavailable("kan geen venster openen: " + why);
     }
-    SDL_SetWindowMinimumSize(window_, vga::kScreenWidth, vga::kScreenHeight);
+    // With the window manager's frame around it, the window must still fit
+    // (a small display, a netbook's): made smaller if need be.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (knowsUsable && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        const window::WindowSize framed = window::openingSize(usable.w - left - right, usable.h - top - bottom);
+        if (framed != size) {
+            SDL_SetWindowSize(window_, framed.width, framed.height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    // Smaller than the screen it is shown smaller, whole: a quarter is the
+    // least a window manager is asked to allow.
+    SDL_SetWindowMinimumSize(window_, vga::kScreenWidth / 4, vga::kScreenHeight / 4);
     setIcon(window_);
     watchForDisplayLoss(window_, &displayLost_, &displayName_);
+    watchForWindowLoss(window_, &windowGone_);
 
     // Only keys, text, the buttons and touches, the window's own events and
     // the wake-up matter; motion, the wheel and the rest are not queued.
@@ -337,9 +393,13 @@ void WindowConsole::close() {
     // Xlib on a broken connection waits for ever for the events of a
     // window's end, and closing SDL's video would ask the server on SDL's
     // second connection, which Xlib answers by ending the process.
-    if (window_ && !displayLost_) SDL_DestroyWindow(window_);
+    // A window destroyed by another client is left so too: SDL would ask
+    // the server about it, and the program is ending.
+    const bool leftAsItIs = displayLost_ || windowGone_;
+    if (window_ && !leftAsItIs) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (videoInitialised_ && !displayLost_) {
+    if (!leftAsItIs) stopWatchingWindow();
+    if (videoInitialised_ && !leftAsItIs) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         SDL_TLSCleanup();
@@ -375,6 +435,7 @@ void WindowConsole::service() {
     if (displayLost_)
         throw DisplayLost("de verbinding met het beeldscherm" + (displayName_.empty() ? "" : " " + displayName_) +
                           " is verbroken");
+    if (windowGone_) throw DisplayLost("het venster is door een ander programma weggehaald");
     if (closeRequested_) throw ProgramTerminated{0};
     if (signals_->takeSuspendRequest()) signals_->suspendProcess();
     signals_->takeResized();
@@ -390,7 +451,7 @@ SDL_Surface* WindowConsole::currentSurface() {
 }
 
 void WindowConsole::present() {
-    if (displayLost_ || !currentSurface()) return;
+    if (displayLost_ || windowGone_ || !currentSurface()) return;
     const auto t = sinceStart();
     vga::ScreenState state;
     state.width = width();
@@ -460,20 +521,34 @@ void WindowConsole::handle(const SDL_Event& event) {
         // hands over just before its own button event.
         if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = event.syswm.msg->msg.x11.event;
-            if (x.type == ButtonPress || x.type == ButtonRelease) buttonPlace_ = {x.xbutton.x, x.xbutton.y};
+            if (x.type == ButtonPress || x.type == ButtonRelease) {
+                buttonPlace_ = {x.xbutton.x, x.xbutton.y};
+                buttonModified_ = (x.xbutton.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask)) != 0;
+            }
+            if (destroysWatchedWindow(x)) windowGone_ = true;
         }
 #endif
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const std::optional<std::pair<int, int>> place = std::exchange(buttonPlace_, std::nullopt);
+        // With Shift, Ctrl, Alt or the Super key held a click does nothing,
+        // as in the terminal: such a press or release is on no zone. The X
+        // event says which were held at the click; elsewhere SDL's idea of
+        // the keyboard.
+        const bool modified = place ? buttonModified_
+                                    : (SDL_GetModState() & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
         // The left button only; a touch's own mouse events are left out
         // should the platform make them all the same.
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
-            pointer(mouseClicks_, event.type == SDL_MOUSEBUTTONDOWN, place ? place->first : event.button.x,
-                    place ? place->second : event.button.y, w, h);
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (modified)
+                pointer(mouseClicks_, down, -1, -1, w, h);
+            else
+                pointer(mouseClicks_, down, place ? place->first : event.button.x,
+                        place ? place->second : event.button.y, w, h);
         }
         break;
     }
