@@ -375,9 +375,14 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     } else {
         const Uint32 wakeEvent = SDL_RegisterEvents(1);
-        watcher_ = std::make_unique<window::SignalWatcher>(
-            signals_->wakeFd(), tones_->wakeFd(),
-            wakeEvent == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wakeEvent);
+        try {
+            watcher_ = std::make_unique<window::SignalWatcher>(
+                signals_->wakeFd(), tones_->wakeFd(),
+                wakeEvent == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wakeEvent);
+        } catch (...) {
+            close();  // no thread or no memory: the window goes as it came
+            throw;
+        }
     }
 }
 
