@@ -210,6 +210,18 @@ void restoreIOErrorHandler() {
     gSavedIOErrorHandler = nullptr;
 }
 
+// Whether the X server still answers on `display` (connection `fd`): one
+// round trip. A connection that has broken since the last wait (the server
+// ended as the program does) shows here, through the handlers above, before
+// SDL asks it about the window's end and waits for ever.
+bool displayAnswers(void* display, int fd, const bool& lost) {
+    if (!display || lost) return !lost;
+    struct pollfd p = {fd, 0, 0};
+    if (fd >= 0 && poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    XSync(static_cast<Display*>(display), False);
+    return !lost;
+}
+
 // Another client may destroy the game's window (a window manager gone
 // wrong, a tool). The requests that still name it then fail with BadWindow
 // or BadDrawable, which Xlib's default handler (called by SDL's) prints and
@@ -252,6 +264,7 @@ bool destroysWatchedWindow(const XEvent& event) {
 #else
 void watchForDisplayLoss(SDL_Window*, bool*, std::string*) {}
 void restoreIOErrorHandler() {}
+bool displayAnswers(void*, int, const bool& lost) { return !lost; }
 void watchForWindowLoss(SDL_Window*, bool*) {}
 void stopWatchingWindow() {}
 #endif
@@ -400,6 +413,8 @@ void WindowConsole::close() {
     // second connection, which Xlib answers by ending the process.
     // A window destroyed by another client is left so too: SDL would ask
     // the server about it, and the program is ending.
+    if (window_ && !displayLost_ && !windowGone_ && !displayAnswers(xDisplay_, displayFd_, displayLost_))
+        displayLost_ = true;
     const bool leftAsItIs = displayLost_ || windowGone_;
     if (window_ && !leftAsItIs) SDL_DestroyWindow(window_);
     window_ = nullptr;

@@ -33,6 +33,35 @@ for moment in menu match; do
     [[ $(cat "$W_DIR/game.err") == "$want" ]] ||
         w_fail "at the $moment: standard error is not the one line \"$want\""
 done
+# SIGTERM and the server's end at once (a session ending): the game ends,
+# whichever it notices first, and never waits for ever on the dead
+# connection while it closes the window. Five times, the two in both orders.
+for round in 1 2 3 4 5; do
+    w_start_x
+    w_start_game
+    w_expect 80 20 30 15 4 "Kies een mogelijkheid"
+    if ((round % 2)); then
+        kill -TERM "$W_PID"
+        kill -KILL "$W_XVFB"
+    else
+        kill -KILL "$W_XVFB"
+        kill -TERM "$W_PID"
+    fi
+    wait "$W_XVFB" 2> /dev/null || true
+    W_XVFB=
+    rm -f "/tmp/.X${DISPLAY#:}-lock" "/tmp/.X11-unix/X${DISPLAY#:}"
+    W_WINDOW=
+    deadline=$((SECONDS + 15))
+    while kill -0 "$W_PID" 2> /dev/null; do
+        ((SECONDS < deadline)) || { kill -KILL "$W_PID"; W_PID=; w_fail "round $round: the game did not end"; }
+        sleep 0.05
+    done
+    status=0
+    wait "$W_PID" || status=$?
+    W_PID=
+    [[ $status == 143 || $status == 1 ]] || w_fail "round $round: exit status $status, not 143 or 1"
+done
+
 # The window destroyed from outside, asleep at the main menu and during a
 # match: by another client's XDestroyWindow (a misbehaving window manager, a
 # tool), and by xdotool windowkill, which ends the game's connection. It
