@@ -100,9 +100,9 @@ void fuzzByteDecoder(const std::uint8_t* data, std::size_t size) {
     while (i < size) {
         const std::uint8_t header = data[i++];
         const std::size_t length = std::min<std::size_t>(header & 0x0F, size - i);
-        // Pauses from none to well past the paste idle time, most of them
-        // around the escape delay.
-        static constexpr int pauseMs[16] = {0, 0, 1, 5, 10, 20, 24, 25, 26, 30, 50, 100, 249, 250, 251, 1000};
+        // Pauses from none to past the wait for a sequence's rest, most of
+        // them around the escape delay.
+        static constexpr int pauseMs[16] = {0, 1, 5, 20, 24, 25, 26, 30, 100, 249, 250, 251, 1000, 1499, 1500, 1501};
         now += std::chrono::milliseconds(pauseMs[header >> 4]);
         // Sometimes the caller wakes at each deadline before the read comes.
         if (header & 0x10)

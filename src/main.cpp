@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/error_text.hpp"
 #include "launch/launch_options.hpp"
 #include "game/game_state.hpp"
 #include "shell/shell.hpp"
@@ -49,8 +50,9 @@ int printed(const std::string& text) {
     const char* why = error == ENOSPC ? "de schijf is vol"
                       : error == EBADF ? "de uitvoer is gesloten"
                       : error == EPIPE ? "niemand leest de uitvoer"
-                      : error != 0     ? std::strerror(error)
                                        : nullptr;
+    const std::string other = why == nullptr && error != 0 ? mk::systemErrorText(error) : std::string();
+    if (!other.empty()) why = other.c_str();
     std::fprintf(stderr, "molvelderskampioentje: de uitvoer kan niet worden geschreven%s%s\n",
                  why ? ": " : "", why ? why : "");
     return 1;
@@ -104,8 +106,10 @@ int main(int argc, char** argv) {
         const int status = play(console);
         console.restoreTerminal();
         return status;
-    } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "molvelderskampioentje: %s\n", e.what());
+    } catch (const std::exception& e) {
+        // The game's own failures say why in Dutch; the library's (no
+        // memory, no thread) are said in Dutch here.
+        std::fprintf(stderr, "molvelderskampioentje: %s\n", mk::failureText(e).c_str());
         return 1;
     }
 }

@@ -3,6 +3,7 @@
 // held letters and sequences cut short.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ std::vector<Key> decode(KeyByteDecoder& d, const std::vector<std::string>& reads
         d.feed(r, t, out);
         t += 1ms;
     }
-    d.expire(t + 1s, out);
+    d.expire(t + 10s, out);
     return asKeys(out);
 }
 
@@ -228,10 +229,43 @@ std::vector<Case> cases() {
         {"Alt+Enter", "\x1b\r", {}},
         {"Alt+O", "\x1bO\x1b[A", {keys::up}},
         {"Alt+é", "\x1b\xc3\xa9", {}},
+        {"Alt+Shift+p", "\x1bP", {keys::extended(25)}},
+        {"Alt+Shift+x", "\x1bX", {keys::extended(45)}},
+        {"Alt+Shift+p then a letter", "\x1bPj", {keys::extended(25), "j"}},
         {"Escape then Up in one read", "\x1b\x1b[A", {keys::escape, keys::up}},
         {"control byte breaks off a sequence", "\x1b[1\x03", {"\x03"}},
         {"ESC breaks off a sequence", "\x1b[12;\x1b[B", {keys::down}},
         {"overlong sequence", "\x1b[" + std::string(300, '1') + "A", {}},
+        // Strings: terminals' answers, swallowed whole to their end.
+        {"OSC title (BEL)", "\x1b]0;1299\x07", {}},
+        {"OSC colour answer (ST)", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
+        {"OSC with ST as UTF-8", "\x1b]11;rgb:0\xc2\x9c", {}},
+        {"OSC with an 8-bit ST", "\x1b]11;x\x9c", {}},
+        {"OSC title in UTF-8 (\u00dc ends in 9C)", "\x1b]l\xc3\x9c" "ber 9\x1b\\", {}},
+        {"OSC clipboard", "\x1b]52;c;" + std::string(5000, 'Q') + "\x07", {}},
+        {"DCS status answer", "\x1bP1$r0m\x1b\\", {}},
+        {"DCS capability answer", "\x1bP1+r544e=787465726d\x1b\\", {}},
+        {"DCS device attributes 3", "\x1bP!|00000000\x1b\\", {}},
+        {"APC", "\x1b_Gi=1;OK\x1b\\", {}},
+        {"PM", "\x1b^private 1\x1b\\", {}},
+        {"SOS", "\x1bX 1 sos\x1b\\", {}},
+        {"string cancelled by CAN", "\x1b]0;ab\x18j", {"j"}},
+        {"string cancelled by SUB", "\x1b]0;ab\x1aj", {"j"}},
+        {"string broken off by a sequence", "\x1b]0;ab\x1b[A", {keys::up}},
+        {"string broken off by Escape and a key", "\x1b]0;ab\x1bj", {keys::extended(36)}},
+        // C1 controls in their 8-bit form: as UTF-8, and raw.
+        {"8-bit CSI Up (UTF-8)", "\xc2\x9b" "A", {keys::up}},
+        {"8-bit CSI Delete (UTF-8)", "\xc2\x9b" "3~", {keys::del}},
+        {"8-bit CSI Ctrl+Up (UTF-8)", "\xc2\x9b" "1;5A", {}},
+        {"8-bit SS3 F1 (UTF-8)", "\xc2\x8f" "P", {keys::f1}},
+        {"8-bit OSC (UTF-8)", "\xc2\x9d" "0;1299\x07", {}},
+        {"8-bit DCS with 8-bit ST (UTF-8)", "\xc2\x90" "1$r0m\xc2\x9c", {}},
+        {"8-bit APC (UTF-8)", "\xc2\x9f" "G9\x1b\\", {}},
+        {"8-bit ST alone (UTF-8)", "\xc2\x9c", {}},
+        {"8-bit CSI Up (raw)", "\x9b" "A", {keys::up}},
+        {"8-bit SS3 F1 (raw)", "\x8f" "P", {keys::f1}},
+        {"8-bit OSC with 8-bit ST (raw)", "\x9d" "0;1299\x9c", {}},
+        {"8-bit CSI in a character is a part of it", "\xc4\x9b" "A", {kUnmapped, "A"}},
         // Bracketed paste.
         {"paste", "\x1b[200~ab\r\ncd\ne\x1b[201~", {"a", "b", keys::enter, "c", "d", keys::enter, "e"}},
         {"paste of control keys", "\x1b[200~\t\x7f\r\r\x1b[201~", {keys::tab, keys::backspace, keys::enter, keys::enter}},
@@ -293,6 +327,80 @@ TEST(KeyBytes, ReadsSplitAnywhereGiveTheSameKeys) {
         for (std::size_t at = 1; at < c.bytes.size(); ++at)
             EXPECT_EQ(show(decode({c.bytes.substr(0, at), c.bytes.substr(at)})), show(c.keys))
                 << c.name << ", split after byte " << at;
+}
+
+// Whether `bytes` begin a sequence whose rest may come late: ESC [, ESC O,
+// a string, or their 8-bit forms; and from which byte on a split leaves
+// the start decided (after ESC P or ESC X alone it is Alt+P or Alt+X).
+std::optional<std::size_t> lateRestFrom(const std::string& bytes) {
+    if (bytes.find("\x1b[200~") != std::string::npos) return std::nullopt;  // a paste has its own timing
+    for (const char* opener : {"\x1b[", "\x1bO", "\x1b]", "\x1b^", "\x1b_"})
+        if (bytes.starts_with(opener)) return 2;
+    for (const char* opener : {"\x1bP", "\x1bX"})
+        if (bytes.starts_with(opener) && bytes.size() > 3) return 3;
+    const auto b0 = static_cast<unsigned char>(bytes.empty() ? 0 : bytes[0]);
+    if (b0 == 0xC2 || (b0 >= 0x80 && b0 <= 0x9F)) return 1;
+    return std::nullopt;
+}
+
+TEST(KeyBytes, TheRestOfASequenceMayComeLate) {
+    // Split at every byte, the rest coming well past the Escape delay (as
+    // over a slow link), up to just before the wait for it ends: the same
+    // keys. Not after an ESC of a CSI or SS3 sequence: that ESC begins
+    // the next key, which alone is Escape.
+    using namespace std::chrono;
+    for (const Case& c : cases()) {
+        const std::optional<std::size_t> from = lateRestFrom(c.bytes);
+        if (!from) continue;
+        const bool string = c.bytes[1] == ']' || c.bytes[1] == '^' || c.bytes[1] == '_' ||
+                            c.bytes[1] == 'P' || c.bytes[1] == 'X';
+        for (const milliseconds late : {30ms, 400ms, KeyByteDecoder::kSequenceWait - 1ms})
+            for (std::size_t at = *from; at < c.bytes.size(); ++at) {
+                if (c.bytes[at - 1] == '\x1b' && !string) continue;
+                KeyByteDecoder d;
+                std::vector<PcKey> out;
+                d.feed(c.bytes.substr(0, at), t0, out);
+                d.expire(t0 + late - 1ms, out);
+                d.feed(c.bytes.substr(at), t0 + late, out);
+                d.expire(t0 + late + 10s, out);
+                EXPECT_EQ(show(out), show(c.keys))
+                    << c.name << ", split after byte " << at << ", the rest " << late.count() << " ms later";
+            }
+    }
+}
+
+TEST(KeyBytes, AnArrowSplitLateIsTheArrow) {
+    // ESC [ then A 30 ms later, ESC [ 1 ; then 5A: never the letters.
+    KeyByteDecoder d;
+    std::vector<PcKey> out;
+    d.feed("\x1b[", t0, out);
+    EXPECT_EQ(*d.deadline(), t0 + KeyByteDecoder::kSequenceWait);
+    d.feed("A", t0 + 30ms, out);
+    d.feed("\x1b[1;", t0 + 1s, out);
+    d.feed("5A", t0 + 2s, out);
+    d.feed("x", t0 + 3s, out);
+    EXPECT_EQ(show(out), show({keys::up, "x"}));
+}
+
+TEST(KeyBytes, AStringWithoutItsEndIsBounded) {
+    // At the main menu "9" quits: the digits of an unending string are
+    // none of them keys, until it is given up.
+    KeyByteDecoder d;
+    std::vector<PcKey> out;
+    d.feed("\x1b]" + std::string(1000, '9'), t0, out);
+    d.feed(std::string(1000, '9'), t0 + 1s, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(*d.deadline(), t0 + 1s + KeyByteDecoder::kSequenceWait);
+    d.expire(t0 + 1s + KeyByteDecoder::kSequenceWait, out);
+    EXPECT_FALSE(d.deadline());
+    d.feed("1", t0 + 5s, out);
+    EXPECT_EQ(show(out), show({"1"}));
+
+    // Past the length bound it is given up and what follows is read.
+    KeyByteDecoder l;
+    out.clear();
+    l.feed("\x1bP1" + std::string(KeyByteDecoder::kStringLimit - 1, 'q') + "2", t0, out);
+    EXPECT_EQ(show(out), show({"2"}));
 }
 
 TEST(KeyBytes, PlainKeysAroundASequenceArriveAsThemselves) {
@@ -377,16 +485,28 @@ TEST(KeyBytes, ALetterAnAccentMayFollowIsHeldOnlyBriefly) {
 }
 
 TEST(KeyBytes, ASequenceCutShortDoesNotEatTheNextKey) {
+    // Given up once the wait for its rest is over, or broken off by the
+    // next sequence or a control byte.
     for (const std::string& cut : std::vector<std::string>{"\x1b[", "\x1b[12", "\x1b[1;5", "\x1bO", "\x1b[[", "\x1b[M!",
                                    "\x1b[" + std::string(500, '9'), "\x1b[<", "\x1b[<0;10;5",
-                                   "\x1b[M \x7f"}) {
+                                   "\x1b[M \x7f", "\x1b]0;title", "\x1bP1$r", "\x1b_Gi=1", "\x1b^x",
+                                   "\x1bX x", "\xc2\x9b" "1;5", "\xc2\x9d" "11;rgb:0", "\x9b" "1", "\x1b]11;\x1b"}) {
         KeyByteDecoder d;
         std::vector<PcKey> out;
         d.feed(cut, t0, out);
-        ASSERT_TRUE(d.deadline());
-        d.feed("1", t0 + KeyByteDecoder::kEscapeDelay, out);
-        d.feed("\x1b[A", t0 + 1s, out);
-        EXPECT_EQ(show(out), show({"1", keys::up})) << cut.size() << " bytes";
+        ASSERT_TRUE(d.deadline()) << cut;
+        EXPECT_EQ(*d.deadline(), t0 + KeyByteDecoder::kSequenceWait) << cut;
+        d.feed("1", t0 + KeyByteDecoder::kSequenceWait, out);
+        d.feed("\x1b[A", t0 + 2 * KeyByteDecoder::kSequenceWait, out);
+        EXPECT_EQ(show(out), show({"1", keys::up})) << cut;
+
+        // An X10 mouse report takes its three bytes whatever they are.
+        if (cut.starts_with("\x1b[M")) continue;
+        KeyByteDecoder broken;
+        out.clear();
+        broken.feed(cut, t0, out);
+        broken.feed("\x1b[A\r", t0 + 100ms, out);
+        EXPECT_EQ(show(out), show({keys::up, keys::enter})) << cut << ", then an arrow";
     }
 }
 
@@ -400,6 +520,18 @@ TEST(KeyBytes, APasteWithoutItsEndEndsWhenTheInputGoesQuiet) {
     EXPECT_EQ(*d.deadline(), t0 + KeyByteDecoder::kPasteIdle);
     d.feed("\x1b", t0 + KeyByteDecoder::kPasteIdle, out);
     d.expire(t0 + 1s, out);
+    EXPECT_EQ(show(out), show({"x", keys::escape}));
+
+    // With a sequence begun in it, once that is given up.
+    KeyByteDecoder p;
+    out.clear();
+    p.feed("\x1b[200~x\x1b[", t0, out);
+    ASSERT_TRUE(p.deadline());
+    EXPECT_EQ(*p.deadline(), t0 + KeyByteDecoder::kSequenceWait);
+    p.expire(*p.deadline(), out);
+    EXPECT_FALSE(p.deadline());
+    p.feed("\x1b", t0 + 2s, out);
+    p.expire(t0 + 3s, out);
     EXPECT_EQ(show(out), show({"x", keys::escape}));
 }
 

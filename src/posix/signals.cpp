@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "posix/terminal_writer.hpp"
 
@@ -94,7 +98,12 @@ void onTerminate() {
     if (std::exception_ptr e = std::current_exception()) {
         try {
             std::rethrow_exception(e);
-        } catch (const std::exception& x) {
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "molvelderskampioentje: onverwachte fout: te weinig geheugen\n");
+        } catch (const std::system_error& x) {
+            std::fprintf(stderr, "molvelderskampioentje: onverwachte fout: systeemfout %d\n", x.code().value());
+        } catch (const std::runtime_error& x) {
+            // The game's own failures say why in Dutch.
             std::fprintf(stderr, "molvelderskampioentje: onverwachte fout: %s\n", x.what());
         } catch (...) {
             std::fprintf(stderr, "molvelderskampioentje: onverwachte fout\n");
@@ -104,16 +113,35 @@ void onTerminate() {
 }
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// The other signals whose default is to end the process, sent from
+// outside (a timer, a tool, a user's kill): they end the game as a stop
+// signal does. The real-time signals (SIGRTMIN to SIGRTMAX, not constants)
+// go with them.
+constexpr int kOtherEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPIPE,
+#ifdef SIGPWR
+                                       SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                       SIGSTKFLT,
+#endif
+};
+// Those whose default also dumps core: the program's own faults, and the
+// ones that come when a limit is passed (CPU time, file size), a system
+// call is refused (seccomp) or a debugger's trap is hit. The terminal is
+// given back at once and the signal takes its course.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 }  // namespace
 
-void SignalRelay::install(int sig, void (*handler)(int), int flags) {
+void SignalRelay::install(int sig, void (*handler)(int), int flags, bool onlyDefault) {
     struct sigaction old {};
-    sigaction(sig, nullptr, &old);
+    if (sigaction(sig, nullptr, &old) != 0) return;  // not a signal here
     // A signal the program was started with ignored (nohup, a background
     // job) stays ignored.
     if (old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
+    // Someone else's handler (a sanitizer's, a profiler's) stays.
+    if (onlyDefault && (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO))) return;
     struct sigaction sa {};
     sa.sa_handler = handler;
     sa.sa_flags = flags;
@@ -129,10 +157,15 @@ SignalRelay::SignalRelay() {
     gContinued = 0;
     int wakePipe[2];
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw SignalsUnavailable(std::string("geen pijp voor signalen: ") + std::strerror(errno));
+        throw SignalsUnavailable(std::string("geen pijp voor signalen: ") +
+                                 (errno == EMFILE   ? "het spel mag geen bestanden meer openen"
+                                  : errno == ENFILE ? "het systeem kan geen bestanden meer openen"
+                                                    : "systeemfout " + std::to_string(errno)));
     gWakeRead = wakePipe[0];
     gWakeWrite = wakePipe[1];
     for (int sig : kStopSignals) install(sig, onStopSignal, 0);
+    for (int sig : kOtherEndingSignals) install(sig, onStopSignal, 0, true);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onStopSignal, 0, true);
     install(SIGWINCH, onResize, 0);
     install(SIGTSTP, onSuspend, 0);
     install(SIGCONT, onContinue, 0);

@@ -22,7 +22,9 @@ struct SignalsUnavailable : std::runtime_error {
 class SignalRelay {
 public:
     // Installs the handlers (a signal the program was started with ignored
-    // stays ignored) and opens the wake-up pipe. Only one may exist at a
+    // stays ignored; every signal whose default ends the process is
+    // caught: the ones that dump core give the terminal back in the
+    // handler, the rest end the game in order) and opens the wake-up pipe. Only one may exist at a
     // time. Throws SignalsUnavailable when the pipe cannot be made.
     SignalRelay();
     // Puts back the handlers that were there before.
@@ -34,7 +36,10 @@ public:
     int wakeFd() const;
     void clearWake() const;
 
-    // SIGINT, SIGTERM or SIGHUP received (0: none).
+    // A signal received that ends the game (0: none): SIGINT, SIGTERM,
+    // SIGHUP, and every other whose default is to end the process without
+    // a core dump (SIGUSR1, SIGALRM, SIGPIPE, the real-time signals, ...).
+    // The first one counts.
     int stopSignal() const;
     bool takeResized() const;
     bool takeSuspendRequest() const;
@@ -53,7 +58,7 @@ private:
         int sig;
         struct sigaction action;
     };
-    void install(int sig, void (*handler)(int), int flags);
+    void install(int sig, void (*handler)(int), int flags, bool onlyDefault = false);
     std::vector<SavedAction> saved_;
 };
 

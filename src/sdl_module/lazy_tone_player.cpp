@@ -1,13 +1,11 @@
 #include "sdl_module/lazy_tone_player.hpp"
 
-#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <string>
 #include <utility>
 
-#include "console/console.hpp"
 #include "sdl_module/sdl_library.hpp"
-#include "sound/tone_synth.hpp"
 
 namespace mk {
 
@@ -21,27 +19,24 @@ public:
     bool tryPlay(double hz, double ticks) override {
         if (!tried_) {
             tried_ = true;
-            real_ = load_();
+            try {
+                real_ = load_();
+            } catch (const std::exception&) {
+                // No memory for the module's name, say: no sound, the same
+                // game.
+            }
+            if (!real_) real_ = makeSilentTonePlayer();
         }
-        if (real_) return real_->tryPlay(hz, ticks);
-        const double now = secondsNow();
-        if (schedule_.full(now)) return false;
-        schedule_.add(now, ticks / kTicksPerSecond);
-        return true;
+        return real_->tryPlay(hz, ticks);
     }
 
     std::chrono::nanoseconds untilRoom() override {
-        if (real_) return real_->untilRoom();
-        const double now = secondsNow();
-        const double seconds = schedule_.unfinished(now) > 0 ? schedule_.roomAt() - now : 0;
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::duration<double>(std::clamp(seconds, 0.001, 60.0)));
+        return real_ ? real_->untilRoom() : std::chrono::nanoseconds(std::chrono::milliseconds(1));
     }
 
     // Before the first tone this loads nothing.
     void stop() override {
         if (real_) real_->stop();
-        schedule_.clear();
     }
 
     // -1 until the real player is there; the front end's wait asks anew
@@ -52,15 +47,9 @@ public:
     }
 
 private:
-    double secondsNow() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
-    }
-
     TonePlayerLoader load_;
     bool tried_ = false;
     std::unique_ptr<TonePlayer> real_;
-    ToneSchedule schedule_;
-    std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "console/console.hpp"
@@ -80,7 +82,16 @@ public:
         unavailable_ = !audioUp_;
         firstOpenDone_ = unavailable_;  // without audio there is nothing to open
         OutsideSignalsBlocked blocked;  // inherited by the keeper and SDL's audio thread
-        keeper_ = std::thread([this] { keep(); });
+        try {
+            keeper_ = std::thread([this] { keep(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (the process limit reached, no memory):
+            // the tones pass in silence at their pace, as without a device.
+            if (audioUp_) stopAudio();
+            audioUp_ = false;
+            unavailable_ = true;
+            firstOpenDone_ = true;
+        }
     }
     ~SdlTonePlayer() override {
         {
@@ -88,7 +99,7 @@ public:
             shutdown_ = true;
         }
         wake_.notify_all();
-        keeper_.join();
+        if (keeper_.joinable()) keeper_.join();
         if (audioUp_) stopAudio();
         SDL_LogSetOutputFunction(savedLog_, savedLogData_);
         if (alsa_) ::dlclose(alsa_);
@@ -347,6 +358,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TonePlayer> makeSdlTonePlayer() { return std::make_unique<SdlTonePlayer>(); }
+std::unique_ptr<TonePlayer> makeSdlTonePlayer() {
+    try {
+        return std::make_unique<SdlTonePlayer>();
+    } catch (const std::bad_alloc&) {
+        return makeSilentTonePlayer();
+    }
+}
 
 }  // namespace mk

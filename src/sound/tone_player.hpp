@@ -29,6 +29,10 @@ public:
     virtual void tend() {}
 };
 
+// A player without a device: the tones pass in silence at their pace. For a
+// front end whose sound cannot start at all (no memory for the real one).
+std::unique_ptr<TonePlayer> makeSilentTonePlayer();
+
 // The players: makeSdlTonePlayer (sound/sdl_tone_player.hpp) in the SDL
 // module, makeLazyTonePlayer (sdl_module/lazy_tone_player.hpp) in the
 // program.

@@ -29,6 +29,17 @@ using key_bytes_detail::Marker;
 using key_bytes_detail::Meaning;
 
 constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
+constexpr unsigned char kSt8 = 0x9C;  // ST in its 8-bit form
+
+// The second byte of an ESC-led string (OSC ESC ], PM ESC ^, APC ESC _, DCS
+// ESC P, SOS ESC X): what follows is swallowed up to its terminator.
+bool opensString(unsigned char b1) { return b1 == ']' || b1 == '^' || b1 == '_' || b1 == 'P' || b1 == 'X'; }
+// ESC P and ESC X are also Alt+P and Alt+X: a string only when more
+// follows at once.
+bool alsoAltKey(unsigned char b1) { return b1 == 'P' || b1 == 'X'; }
 
 // What the built-in rules make of the bytes of a sequence so far: not yet
 // decided, or its first `length` bytes are one sequence meaning `meaning`
@@ -294,6 +305,7 @@ KeyByteDecoder::KeyByteDecoder(std::vector<std::pair<std::string, PcKey>> extra)
 void KeyByteDecoder::reset() {
     mode_ = Mode::ground;
     sequence_.clear();
+    stringEsc_ = false;
     need_ = 0;
     held_.reset();
     inPaste_ = false;
@@ -305,9 +317,11 @@ std::optional<KeyByteDecoder::TimePoint> KeyByteDecoder::deadline() const {
     auto consider = [&when](TimePoint t) {
         if (!when || t < *when) when = t;
     };
-    if (mode_ != Mode::ground) consider(lastByte_ + kEscapeDelay);
+    if (mode_ != Mode::ground) consider(sequenceDeadline());
     if (held_) consider(heldSince_ + kEscapeDelay);
-    if (inPaste_) consider(lastByte_ + kPasteIdle);
+    // A paste goes quiet once no sequence is pending in it (expire settles
+    // that first).
+    if (inPaste_ && mode_ == Mode::ground) consider(lastByte_ + kPasteIdle);
     return when;
 }
 
@@ -335,8 +349,23 @@ void KeyByteDecoder::feed(std::string_view bytes, TimePoint now, Out& out) {
     for (char c : bytes) feedByte(static_cast<unsigned char>(c), now, out);
 }
 
+KeyByteDecoder::TimePoint KeyByteDecoder::sequenceDeadline() const {
+    switch (mode_) {
+    case Mode::ground: break;
+    case Mode::string:  // an ESC in it too: ST's first half, its backslash late
+    case Mode::skipping: return lastByte_ + kSequenceWait;
+    case Mode::sequence:
+        // Begun as ESC [ or ESC O, the rest is the sequence's however late
+        // it comes; ESC alone (or ESC P, ESC X) is a key unless more
+        // follows at once.
+        if (sequence_.size() >= 2 && (sequence_[1] == '[' || sequence_[1] == 'O')) return lastByte_ + kSequenceWait;
+        break;
+    }
+    return lastByte_ + kEscapeDelay;
+}
+
 void KeyByteDecoder::expire(TimePoint now, Out& out) {
-    while (mode_ != Mode::ground && lastByte_ + kEscapeDelay <= now) settleSequence(out);
+    while (mode_ != Mode::ground && sequenceDeadline() <= now) settleSequence(out);
     if (held_ && heldSince_ + kEscapeDelay <= now) flushHeld(out);
     if (inPaste_ && mode_ == Mode::ground && lastByte_ + kPasteIdle <= now) inPaste_ = false;
 }
@@ -346,6 +375,7 @@ void KeyByteDecoder::feedByte(unsigned char b, TimePoint now, Out& out) {
     switch (mode_) {
     case Mode::ground: groundByte(b, now, out); return;
     case Mode::sequence: sequenceByte(b, now, out); return;
+    case Mode::string: stringByte(b, now, out); return;
     case Mode::skipping:
         // An overlong sequence: skipped to its final byte.
         if (isParameter(b)) return;
@@ -365,11 +395,18 @@ void KeyByteDecoder::groundByte(unsigned char b, TimePoint now, Out& out) {
             if (--need_ > 0) return;
             static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
             const char32_t u = partial_;
-            if (u >= least[length_] && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF))
+            if (u >= 0x80 && u <= 0x9F)
+                c1Control(u, out);  // as a terminal sends it in UTF-8 (U+009B is CSI)
+            else if (u >= least[length_] && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF))
                 codePoint(u, now, out);
             return;
         }
         need_ = 0;  // a broken character: dropped, and this byte read afresh
+    }
+    if (b >= 0x80 && b <= 0x9F) {
+        // Never part of UTF-8 here: a C1 control in its 8-bit form.
+        c1Control(b, out);
+        return;
     }
     if (b >= 0x80) {
         if (b >= 0xC2 && b <= 0xDF) {
@@ -407,11 +444,99 @@ void KeyByteDecoder::groundByte(unsigned char b, TimePoint now, Out& out) {
     emit(decodeCharacter(b), out);
 }
 
+void KeyByteDecoder::c1Control(char32_t c, Out& out) {
+    // CSI, SS3 and the strings' openers stand for ESC and the byte 0x40
+    // below them; the rest (ST among them) give nothing.
+    const auto b1 = static_cast<unsigned char>(c - 0x40);
+    if (b1 != '[' && b1 != 'O' && !opensString(b1)) return;
+    flushHeld(out);
+    if (opensString(b1)) {
+        beginString();
+        return;
+    }
+    mode_ = Mode::sequence;
+    sequence_ = {static_cast<char>(kEsc), static_cast<char>(b1)};
+}
+
+void KeyByteDecoder::beginString() {
+    mode_ = Mode::string;
+    sequence_.clear();
+    stringEsc_ = false;
+    stringNeed_ = 0;
+    stringLead_ = 0;
+    stringLength_ = 0;
+}
+
+void KeyByteDecoder::stringByte(unsigned char b, TimePoint now, Out& out) {
+    if (stringEsc_) {
+        stringEsc_ = false;
+        if (b == '\\') {  // ST
+            mode_ = Mode::ground;
+            return;
+        }
+        // Broken off by the next sequence, which that ESC begins (or, when
+        // another ESC follows, this one).
+        mode_ = Mode::sequence;
+        sequence_.assign(1, static_cast<char>(kEsc));
+        if (b != kEsc) sequenceByte(b, now, out);
+        return;
+    }
+    if (b == kBel || b == kCan || b == kSub) {  // its end, or its cancel
+        mode_ = Mode::ground;
+        return;
+    }
+    if (b == kEsc) {
+        stringEsc_ = true;
+        return;
+    }
+    // The text may be UTF-8, whose continuation bytes are no 8-bit ST; ST
+    // itself may come as UTF-8 (C2 9C).
+    if (stringNeed_ > 0 && (b & 0xC0) == 0x80) {
+        if (--stringNeed_ == 0 && stringLead_ == 0xC2 && b == kSt8) mode_ = Mode::ground;
+        return;
+    }
+    stringNeed_ = 0;
+    if (b >= 0xC2 && b <= 0xF4) {
+        stringNeed_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+        stringLead_ = b;
+    } else if (b == kSt8) {
+        mode_ = Mode::ground;
+        return;
+    }
+    // One that goes on and on is given up; what follows is read afresh.
+    if (++stringLength_ >= kStringLimit) mode_ = Mode::ground;
+}
+
 void KeyByteDecoder::sequenceByte(unsigned char b, TimePoint now, Out& out) {
     sequence_ += static_cast<char>(b);
     if (extraContinues()) return;
     if (auto m = longestExtraMatch()) {
         finishSequence(m->length, {m->key, Marker::none}, now, out);
+        return;
+    }
+    if (sequence_.size() >= 2 && opensString(static_cast<unsigned char>(sequence_[1]))) {
+        const auto b1 = static_cast<unsigned char>(sequence_[1]);
+        if (alsoAltKey(b1)) {
+            // Alt+P unless more follows at once, and that more is how a
+            // terminal's DCS answer begins: parameter or intermediate
+            // bytes (ESC P 1 $ r, ESC P ! |). Otherwise the next byte is
+            // a key of its own.
+            if (sequence_.size() == 2) return;
+            const auto b2 = static_cast<unsigned char>(sequence_[2]);
+            if (b2 < 0x20 || b2 > 0x3F) {
+                finishSequence(2, {altKey(b1)}, now, out);
+                return;
+            }
+        }
+        const std::string text = sequence_.substr(2);
+        beginString();
+        for (char c : text) {
+            if (mode_ != Mode::string) {
+                feedByte(static_cast<unsigned char>(c), now, out);
+                continue;
+            }
+            stringByte(static_cast<unsigned char>(c), now, out);
+        }
         return;
     }
     Verdict v = classify(sequence_);
@@ -425,6 +550,12 @@ void KeyByteDecoder::sequenceByte(unsigned char b, TimePoint now, Out& out) {
 
 void KeyByteDecoder::settleSequence(Out& out) {
     if (mode_ == Mode::skipping) {
+        mode_ = Mode::ground;
+        return;
+    }
+    if (mode_ == Mode::string) {
+        // Dropped unfinished, an ESC at its end (ST cut short) with it.
+        stringEsc_ = false;
         mode_ = Mode::ground;
         return;
     }

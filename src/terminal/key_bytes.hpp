@@ -10,8 +10,14 @@
 //   - A lone Escape byte (ESC) is the Escape key only when nothing follows
 //     within kEscapeDelay; a byte that follows sooner makes it the start of a
 //     sequence (or of Alt+key).
-//   - An unfinished escape sequence is dropped kEscapeDelay after its last
-//     byte, so a sequence cut short never eats a key typed later.
+//   - Once ESC [ or ESC O has come (or a string has begun, see below), the
+//     rest belongs to the sequence however late it comes, as on a slow
+//     link a key's bytes may arrive in two packets: a sequence left
+//     unfinished is dropped kSequenceWait after its last byte, or when a
+//     byte that cannot continue it (ESC, a control byte) arrives, which is
+//     then read afresh. Any other unfinished sequence (ESC and a byte that
+//     may begin a longer one the description lists, ESC P, ESC X) is
+//     settled kEscapeDelay after its last byte.
 //   - A letter that a combining accent may still follow (a c e i n o u y A C
 //     E N O U: the letters with an accented form in code page 437) is held
 //     until the next character, key or sequence arrives, and at most
@@ -56,6 +62,21 @@
 //     Escape for the first and a fresh start for the second. A control byte
 //     or a non-ASCII byte inside a CSI or SS3 sequence ends it there and is
 //     read afresh.
+//   - Strings (OSC ESC ], PM ESC ^, APC ESC _, and DCS ESC P and SOS ESC X
+//     when a parameter or intermediate byte, 0x20..0x3F, follows them
+//     within kEscapeDelay, as in a terminal's answer; else those two are
+//     Alt+P and Alt+X): terminals' answers to queries, passed on by tmux
+//     late. Swallowed whole, text in UTF-8 and all, up to BEL or ST (ESC \,
+//     or 0x9C, raw or as UTF-8), or CAN or SUB, which cancel them; an ESC
+//     that another byte than the backslash follows breaks one off and
+//     begins the next sequence. A string is given up after kStringLimit
+//     bytes, and dropped kSequenceWait after its last byte (an ESC at its
+//     end with it: ST cut short).
+//   - C1 controls: CSI, SS3 and the strings' openers in their 8-bit form
+//     stand for ESC and their 7-bit letter (0x9B for ESC [), whether they
+//     come as UTF-8 (U+009B, C2 9B: how a terminal sends them on UTF-8
+//     input) or as one raw byte where a character may begin, which in
+//     UTF-8 can be nothing else; the other C1 controls give nothing.
 //   - Bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~): the text arrives as
 //     typed keys, a line end (CR, LF or CR LF) as one Enter, control bytes as
 //     the keys they are; escape sequences inside it give nothing, ESC is never
@@ -68,8 +89,7 @@
 //     arrives as its code page 437 code when it has one of 128..255. A letter
 //     followed by a combining accent (U+0300..U+036F) composes to the
 //     accented letter first (e + U+0308 is ë, 0x89); an accent that does not
-//     compose, and any other combining mark, is dropped. C1 controls
-//     (U+0080..U+009F) give nothing.
+//     compose, and any other combining mark, is dropped.
 //   - A character that code page 437 lacks (€, ł, 中, an emoji, or ☺ whose
 //     code is a control code) arrives as kUnmappedCharacter: an extended key
 //     with scan code 0, which no PC key produces. A menu answers it with the
@@ -140,7 +160,13 @@ public:
     using TimePoint = Clock::time_point;
 
     static constexpr std::chrono::milliseconds kEscapeDelay{25};
+    // How long the rest of a begun sequence (ESC [, ESC O, a string) may
+    // take to come after its last byte: well above the delay of a slow
+    // network, or of a serial line.
+    static constexpr std::chrono::milliseconds kSequenceWait{1500};
     static constexpr std::chrono::milliseconds kPasteIdle{250};
+    // The longest string (OSC, DCS, ...) swallowed whole, in bytes.
+    static constexpr std::size_t kStringLimit = 65536;
 
     explicit KeyByteDecoder(std::vector<std::pair<std::string, PcKey>> extra = {});
 
@@ -160,13 +186,17 @@ public:
 
 private:
     using Out = std::vector<DecodedInput>;
-    enum class Mode { ground, sequence, skipping };
+    enum class Mode { ground, sequence, skipping, string };
     using Meaning = key_bytes_detail::Meaning;
     struct Match;
 
     void feedByte(unsigned char b, TimePoint now, Out& out);
     void groundByte(unsigned char b, TimePoint now, Out& out);
     void sequenceByte(unsigned char b, TimePoint now, Out& out);
+    void stringByte(unsigned char b, TimePoint now, Out& out);
+    void beginString();
+    void c1Control(char32_t c, Out& out);
+    TimePoint sequenceDeadline() const;
     void finishSequence(std::size_t length, const Meaning& meaning, TimePoint now,
                         Out& out);
     void settleSequence(Out& out);
@@ -184,6 +214,14 @@ private:
     Mode mode_ = Mode::ground;
     std::string sequence_;  // the bytes of the sequence so far, from its ESC
     TimePoint lastByte_{};
+
+    // In a string: an ESC just read (ST's first byte, or the next
+    // sequence's), the UTF-8 continuation bytes still due and their lead
+    // byte, the bytes so far.
+    bool stringEsc_ = false;
+    int stringNeed_ = 0;
+    unsigned char stringLead_ = 0;
+    std::size_t stringLength_ = 0;
 
     // UTF-8: the character so far and how many bytes it still needs.
     char32_t partial_ = 0;

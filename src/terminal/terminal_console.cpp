@@ -9,6 +9,7 @@
 
 #include "posix/time_of_day.hpp"
 #include "sdl_module/lazy_tone_player.hpp"
+#include "terminal/screen_placement.hpp"
 #include "terminal/screen_renderer.hpp"
 #include "terminal/terminal_keyboard.hpp"
 #include "terminal/terminal_mouse.hpp"
@@ -28,6 +29,12 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> session)
     // No SDL until the first tone.
     tones_ = makeLazyTonePlayer();
     keyboard_->onMouse([this](const MouseReport& report, TypeAhead& buffer) { mouse(report, buffer); });
+    // While the window is too small the size notice hides the game: keys
+    // are dropped as clicks are, nothing acts unseen; Escape still leaves
+    // where the game is (Ctrl+C and Ctrl+Z are signals and always work).
+    keyboard_->acceptKeys([this](PcKey key) {
+        return key == pc_keys::escape || screenFits(session_->rows(), session_->columns());
+    });
 }
 
 TerminalConsole::~TerminalConsole() {

@@ -12,8 +12,9 @@ TerminalKeyboard::TerminalKeyboard(int fd, std::vector<std::pair<std::string, Pc
 
 void TerminalKeyboard::store(std::vector<DecodedInput>& inputs) {
     for (DecodedInput& input : inputs) {
-        if (const PcKey* key = std::get_if<PcKey>(&input))
-            buffer_.push(*key);  // a full buffer drops it, as the PC keyboard does
+        if (const PcKey* key = std::get_if<PcKey>(&input)) {
+            if (!accept_ || accept_(*key)) buffer_.push(*key);  // a full buffer drops it, as the PC keyboard does
+        }
         else if (mouse_)
             mouse_(std::get<MouseReport>(input), buffer_);
     }

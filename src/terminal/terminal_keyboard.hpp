@@ -44,6 +44,10 @@ public:
     // reports are dropped.
     using MouseHandler = std::function<void(const MouseReport&, TypeAhead&)>;
     void onMouse(MouseHandler handler) { mouse_ = std::move(handler); }
+    // Which keys the buffer takes as they arrive (without a filter, all);
+    // the others are dropped.
+    using KeyFilter = std::function<bool(PcKey)>;
+    void acceptKeys(KeyFilter filter) { accept_ = std::move(filter); }
 
 private:
     void store(std::vector<DecodedInput>& inputs);
@@ -54,6 +58,7 @@ private:
     KeyByteDecoder decoder_;
     TypeAhead buffer_;
     MouseHandler mouse_;
+    KeyFilter accept_;
 };
 
 }  // namespace mk

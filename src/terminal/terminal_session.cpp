@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/error_text.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/keypad_mode.hpp"
 #include "terminal/terminal_console.hpp"
@@ -79,11 +80,15 @@ TerminalSession::TerminalSession() {
     if (const char* term = std::getenv("TERM"); term && *term) names.emplace_back(term);
     for (const char* basic : {"xterm", "vt100"})
         if (std::find(names.begin(), names.end(), basic) == names.end()) names.emplace_back(basic);
+    int unreadable = 0;  // why a description could not be read, when it could not
     for (const std::string& name : names) {
-        if (terminfo::load(name.c_str(), STDOUT_FILENO)) {
+        if (terminfo::load(name.c_str(), STDOUT_FILENO, &unreadable)) {
             description_.loaded = true;
             break;
         }
+        if (unreadable != 0)
+            throw TerminalUnavailable("de beschrijving van het terminaltype kan niet worden gelezen: " +
+                                      systemErrorText(unreadable));
     }
     if (description_.loaded) caps_ = TerminalCapabilities::fromTerminfo();
     if (!description_.loaded || caps_.cup.empty() || caps_.clear.empty())

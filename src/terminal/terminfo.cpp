@@ -1,5 +1,9 @@
 #include "terminal/terminfo.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include <term.h>
@@ -26,10 +30,24 @@ std::string withoutPadding(const char* s) {
 
 }  // namespace
 
-bool load(const char* name, int fd) {
+bool load(const char* name, int fd, int* cause) {
     unload();
     int error = 0;
-    return setupterm(name, fd, &error) == 0;  // OK
+    errno = 0;
+    if (setupterm(name, fd, &error) == 0) return true;  // OK
+    if (!cause) return false;
+    // Not read for want of a descriptor or of memory, rather than not known.
+    auto lacking = [](int e) { return e == EMFILE || e == ENFILE || e == ENOMEM; };
+    if (lacking(errno)) {
+        *cause = errno;
+        return false;
+    }
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe >= 0)
+        ::close(probe);
+    else if (lacking(errno))
+        *cause = errno;
+    return false;
 }
 
 void unload() {

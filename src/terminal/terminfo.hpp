@@ -8,8 +8,11 @@
 namespace mk::terminfo {
 
 // Loads the description of terminal type `name` for the terminal on `fd`;
-// false when terminfo does not know the type. Only one is loaded at a time.
-bool load(const char* name, int fd);
+// false when terminfo does not know the type, or when its description
+// could not be read for want of a file descriptor or of memory: then
+// `cause`, when given, is set to the error number (EMFILE, ENFILE, ENOMEM).
+// Only one is loaded at a time.
+bool load(const char* name, int fd, int* cause = nullptr);
 // Frees the loaded description.
 void unload();
 

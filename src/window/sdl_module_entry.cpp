@@ -13,7 +13,17 @@ std::unique_ptr<Console> openWindow(bool monochrome, const char* className) {
     return std::make_unique<WindowConsole>(monochrome, className);
 }
 
-constexpr SdlModule kModule{&openWindow, &makeSdlTonePlayer};
+// Nothing thrown here crosses into the program, which would count it among
+// its exceptions in flight for good: no player is the program's silence.
+std::unique_ptr<TonePlayer> makeTonePlayer() noexcept {
+    try {
+        return makeSdlTonePlayer();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+constexpr SdlModule kModule{&openWindow, &makeTonePlayer};
 
 }  // namespace
 }  // namespace mk

@@ -12,9 +12,39 @@ namespace mk::window {
 using vga::kScreenHeight;
 using vga::kScreenWidth;
 
+namespace {
+
+// The screen's size at the largest size of its shape that fits in
+// width x height (at least 1 x 1).
+WindowSize fittingSize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // Limited by the width when width / height <= 720 / 400.
+    if (static_cast<long long>(width) * kScreenHeight <= static_cast<long long>(height) * kScreenWidth)
+        return {width, std::max(1, static_cast<int>(static_cast<long long>(width) * kScreenHeight / kScreenWidth))};
+    return {std::max(1, static_cast<int>(static_cast<long long>(height) * kScreenWidth / kScreenHeight)), height};
+}
+
+// The first pixel (along one side, from the screen's edge on the surface)
+// whose screen pixel is `source` or later, on a side of `shown` pixels
+// showing `screen` pixels.
+int firstShowing(int source, int shown, int screen) {
+    return static_cast<int>((static_cast<long long>(source) * shown + screen - 1) / screen);
+}
+
+int screenPixel(int shownPixel, int shown, int screen) {
+    return static_cast<int>(static_cast<long long>(shownPixel) * screen / shown);
+}
+
+}  // namespace
+
 Layout layoutFor(int width, int height) {
-    const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-    return {scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
+    const int scale = std::min(width / kScreenWidth, height / kScreenHeight);
+    if (scale >= 1)
+        return {scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
+                kScreenWidth * scale, kScreenHeight * scale};
+    const WindowSize shown = fittingSize(width, height);
+    return {0, (width - shown.width) / 2, (height - shown.height) / 2, shown.width, shown.height};
 }
 
 std::optional<TextCell> cellAtPixel(int width, int height, int columns, int x, int y) {
@@ -22,10 +52,10 @@ std::optional<TextCell> cellAtPixel(int width, int height, int columns, int x, i
     const Layout layout = layoutFor(width, height);
     // Divided only once inside the screen, where both sides are positive.
     const int sx = x - layout.x, sy = y - layout.y;
-    if (sx < 0 || sy < 0 || sx >= kScreenWidth * layout.scale || sy >= kScreenHeight * layout.scale)
-        return std::nullopt;
+    if (sx < 0 || sy < 0 || sx >= layout.width || sy >= layout.height) return std::nullopt;
     const int cellWidth = columns == 40 ? 18 : 9;
-    return TextCell{sy / layout.scale / vga::kCellHeight + 1, sx / layout.scale / cellWidth + 1};
+    return TextCell{screenPixel(sy, layout.height, kScreenHeight) / vga::kCellHeight + 1,
+                    screenPixel(sx, layout.width, kScreenWidth) / cellWidth + 1};
 }
 
 int surfacePixel(double position, double extent, int surfacePixels) {
@@ -33,8 +63,10 @@ int surfacePixel(double position, double extent, int surfacePixels) {
     return static_cast<int>(std::floor(position * surfacePixels / extent));
 }
 
-int openingScale(int usableWidth, int usableHeight) {
-    return std::clamp(std::min(usableWidth / kScreenWidth, usableHeight / kScreenHeight), 1, 2);
+WindowSize openingSize(int usableWidth, int usableHeight) {
+    const int scale = std::min(usableWidth / kScreenWidth, usableHeight / kScreenHeight);
+    if (scale >= 1) return {kScreenWidth * std::min(scale, 2), kScreenHeight * std::min(scale, 2)};
+    return fittingSize(usableWidth, usableHeight);
 }
 
 SurfacePresenter::SurfacePresenter()
@@ -68,12 +100,11 @@ private:
 
 SDL_Rect SurfacePresenter::copyRect(const vga::PixelRect& rect, SDL_Surface* surface) {
     const Layout layout = layoutFor(surface->w, surface->h);
-    const int k = layout.scale;
-    // The rectangle on the surface, clipped.
-    const int x0 = std::max(0, layout.x + rect.x * k);
-    const int y0 = std::max(0, layout.y + rect.y * k);
-    const int x1 = std::min(surface->w, layout.x + (rect.x + rect.w) * k);
-    const int y1 = std::min(surface->h, layout.y + (rect.y + rect.h) * k);
+    // The surface pixels that show the rectangle's screen pixels, clipped.
+    const int x0 = std::max(0, layout.x + firstShowing(rect.x, layout.width, kScreenWidth));
+    const int y0 = std::max(0, layout.y + firstShowing(rect.y, layout.height, kScreenHeight));
+    const int x1 = std::min(surface->w, layout.x + firstShowing(rect.x + rect.w, layout.width, kScreenWidth));
+    const int y1 = std::min(surface->h, layout.y + firstShowing(rect.y + rect.h, layout.height, kScreenHeight));
     if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
     const int w = x1 - x0;
     const bool direct = takesRendererPixels(surface);
@@ -81,16 +112,22 @@ SDL_Rect SurfacePresenter::copyRect(const vga::PixelRect& rect, SDL_Surface* sur
 
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* source = pixels_.data() + static_cast<std::size_t>((y - layout.y) / k) * kScreenWidth;
+        const int sourceRow = screenPixel(y - layout.y, layout.height, kScreenHeight);
+        const std::uint32_t* source = pixels_.data() + static_cast<std::size_t>(sourceRow) * kScreenWidth;
         std::uint32_t* row = direct ? reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(y) * surface->pitch) + x0
                                     : scratch_.data();
-        // Rows repeated k times are copies of the row above.
-        if (direct && y > y0 && (y - layout.y) % k != 0) {
+        // A row that shows the same screen row as the one above is its copy.
+        if (direct && y > y0 && screenPixel(y - 1 - layout.y, layout.height, kScreenHeight) == sourceRow) {
             std::memcpy(row, reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(y - 1) * surface->pitch) + x0,
                         static_cast<std::size_t>(w) * sizeof(std::uint32_t));
             continue;
         }
-        for (int x = x0; x < x1; ++x) row[x - x0] = source[(x - layout.x) / k];
+        if (layout.scale >= 1) {
+            const int k = layout.scale;
+            for (int x = x0; x < x1; ++x) row[x - x0] = source[(x - layout.x) / k];
+        } else {
+            for (int x = x0; x < x1; ++x) row[x - x0] = source[screenPixel(x - layout.x, layout.width, kScreenWidth)];
+        }
         if (!direct)
             SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), w * 4, surface->format->format,
                               base + static_cast<std::size_t>(y) * surface->pitch +

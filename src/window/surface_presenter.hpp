@@ -1,6 +1,6 @@
 // The window's picture: the VGA text screen drawn by the cell renderer into
-// a 720 x 400 buffer of its own, enlarged by a whole number and centred on
-// black in an SDL surface (the window's, or any plain surface). Only the
+// a 720 x 400 buffer of its own, enlarged by a whole number (or made smaller
+// in a window smaller than that) and centred on black in an SDL surface (the window's, or any plain surface). Only the
 // cells that changed are copied; the rectangles returned are the parts of
 // the surface to show.
 #pragma once
@@ -14,13 +14,18 @@
 
 namespace mk::window {
 
-// Where the screen sits in a window of the given size: the largest whole
-// scale at which 720 x 400 fits (at least 1), centred; the offsets may be
-// negative when the window is smaller than the screen.
+// Where the screen sits in a window of the given size, centred: enlarged by
+// the largest whole scale at which 720 x 400 fits; in a window smaller than
+// that, made smaller to fit whole, its sides in the ratio 720 : 400 (scale
+// 0). `width` and `height` are the screen's size on the window, at least 1
+// pixel each. A surface pixel inside shows the screen's pixel
+// ((x - layout.x) * 720 / width, (y - layout.y) * 400 / height).
 struct Layout {
     int scale = 1;
     int x = 0;
     int y = 0;
+    int width = vga::kScreenWidth;
+    int height = vga::kScreenHeight;
     bool operator==(const Layout&) const = default;
 };
 Layout layoutFor(int width, int height);
@@ -46,9 +51,15 @@ std::optional<TextCell> cellAtPixel(int width, int height, int columns, int x, i
 // coordinates. A place before the window gives a negative pixel.
 int surfacePixel(double position, double extent, int surfacePixels);
 
-// The scale a new window opens at on a display area of this size: 2, or
-// less when that does not fit (at least 1).
-int openingScale(int usableWidth, int usableHeight);
+// The size a new window opens at on a display area of this size: the
+// screen at scale 2, or 1 when that does not fit, or on a display smaller
+// than 720 x 400 the largest size of the screen's shape that fits.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+WindowSize openingSize(int usableWidth, int usableHeight);
 
 class SurfacePresenter {
 public:

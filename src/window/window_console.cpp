@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "console/error_text.hpp"
 #include "posix/hidden_stderr.hpp"
 #include "posix/time_of_day.hpp"
 #include "posix/signals.hpp"
@@ -46,7 +48,14 @@ public:
         sigfillset(&set);
         for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&set, fault);
         pthread_sigmask(SIG_BLOCK, &set, &saved);
-        thread_ = std::thread([this] { run(); });
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error& e) {
+            pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+            ::close(stop_[0]);
+            ::close(stop_[1]);
+            throw WindowUnavailable("kan geen venster openen: " + systemErrorText(e.code().value()));
+        }
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     }
     ~SignalWatcher() {
@@ -200,9 +209,64 @@ void restoreIOErrorHandler() {
     if (gSavedIOErrorHandler) XSetIOErrorHandler(gSavedIOErrorHandler);
     gSavedIOErrorHandler = nullptr;
 }
+
+// Whether the X server still answers on `display` (connection `fd`): one
+// round trip. A connection that has broken since the last wait (the server
+// ended as the program does) shows here, through the handlers above, before
+// SDL asks it about the window's end and waits for ever.
+bool displayAnswers(void* display, int fd, const bool& lost) {
+    if (!display || lost) return !lost;
+    struct pollfd p = {fd, 0, 0};
+    if (fd >= 0 && poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    XSync(static_cast<Display*>(display), False);
+    return !lost;
+}
+
+// Another client may destroy the game's window (a window manager gone
+// wrong, a tool). The requests that still name it then fail with BadWindow
+// or BadDrawable, which Xlib's default handler (called by SDL's) prints and
+// ends the process on. An error about the window only notes that it is
+// gone; the rest go to the handler that was there. Xlib has one handler
+// for the process, hence the file's own.
+XErrorHandler gSavedErrorHandler = nullptr;
+::Window gWatchedWindow = 0;
+bool* gWindowGone = nullptr;
+
+int noteWindowGone(Display* display, XErrorEvent* error) {
+    if (gWindowGone && gWatchedWindow != 0 && error->resourceid == gWatchedWindow) {
+        *gWindowGone = true;
+        return 0;
+    }
+    return gSavedErrorHandler ? gSavedErrorHandler(display, error) : 0;
+}
+
+void watchForWindowLoss(SDL_Window* window, bool* gone) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    gWatchedWindow = info.info.x11.window;
+    gWindowGone = gone;
+    gSavedErrorHandler = XSetErrorHandler(&noteWindowGone);
+}
+
+void stopWatchingWindow() {
+    if (!gWindowGone) return;
+    XSetErrorHandler(gSavedErrorHandler);
+    gSavedErrorHandler = nullptr;
+    gWatchedWindow = 0;
+    gWindowGone = nullptr;
+}
+
+// Whether `event` tells that the watched window was destroyed.
+bool destroysWatchedWindow(const XEvent& event) {
+    return event.type == DestroyNotify && gWatchedWindow != 0 && event.xdestroywindow.window == gWatchedWindow;
+}
 #else
 void watchForDisplayLoss(SDL_Window*, bool*, std::string*) {}
 void restoreIOErrorHandler() {}
+bool displayAnswers(void*, int, const bool& lost) { return !lost; }
+void watchForWindowLoss(SDL_Window*, bool*) {}
+void stopWatchingWindow() {}
 #endif
 
 }  // namespace
@@ -272,19 +336,33 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
                                 "\" toont niets");
     }
 
-    int scale = 2;
+    window::WindowSize size{vga::kScreenWidth * 2, vga::kScreenHeight * 2};
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = window::openingScale(usable.w, usable.h);
+    const bool knowsUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (knowsUsable) size = window::openingSize(usable.w, usable.h);
     window_ = SDL_CreateWindow("MOLVELDERSKAMPIOENTJE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               vga::kScreenWidth * scale, vga::kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+                               size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         const std::string why = SDL_GetError();
         close();
         throw WindowUnavailable("kan geen venster openen: " + why);
     }
-    SDL_SetWindowMinimumSize(window_, vga::kScreenWidth, vga::kScreenHeight);
+    // With the window manager's frame around it, the window must still fit
+    // (a small display, a netbook's): made smaller if need be.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (knowsUsable && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        const window::WindowSize framed = window::openingSize(usable.w - left - right, usable.h - top - bottom);
+        if (framed != size) {
+            SDL_SetWindowSize(window_, framed.width, framed.height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    // Smaller than the screen it is shown smaller, whole: a quarter is the
+    // least a window manager is asked to allow.
+    SDL_SetWindowMinimumSize(window_, vga::kScreenWidth / 4, vga::kScreenHeight / 4);
     setIcon(window_);
     watchForDisplayLoss(window_, &displayLost_, &displayName_);
+    watchForWindowLoss(window_, &windowGone_);
 
     // Only keys, text, the buttons and touches, the window's own events and
     // the wake-up matter; motion, the wheel and the rest are not queued.
@@ -310,9 +388,14 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     } else {
         const Uint32 wakeEvent = SDL_RegisterEvents(1);
-        watcher_ = std::make_unique<window::SignalWatcher>(
-            signals_->wakeFd(), tones_->wakeFd(),
-            wakeEvent == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wakeEvent);
+        try {
+            watcher_ = std::make_unique<window::SignalWatcher>(
+                signals_->wakeFd(), tones_->wakeFd(),
+                wakeEvent == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wakeEvent);
+        } catch (...) {
+            close();  // no thread or no memory: the window goes as it came
+            throw;
+        }
     }
 }
 
@@ -328,9 +411,15 @@ void WindowConsole::close() {
     // Xlib on a broken connection waits for ever for the events of a
     // window's end, and closing SDL's video would ask the server on SDL's
     // second connection, which Xlib answers by ending the process.
-    if (window_ && !displayLost_) SDL_DestroyWindow(window_);
+    // A window destroyed by another client is left so too: SDL would ask
+    // the server about it, and the program is ending.
+    if (window_ && !displayLost_ && !windowGone_ && !displayAnswers(xDisplay_, displayFd_, displayLost_))
+        displayLost_ = true;
+    const bool leftAsItIs = displayLost_ || windowGone_;
+    if (window_ && !leftAsItIs) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (videoInitialised_ && !displayLost_) {
+    if (!leftAsItIs) stopWatchingWindow();
+    if (videoInitialised_ && !leftAsItIs) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         SDL_TLSCleanup();
@@ -366,6 +455,7 @@ void WindowConsole::service() {
     if (displayLost_)
         throw DisplayLost("de verbinding met het beeldscherm" + (displayName_.empty() ? "" : " " + displayName_) +
                           " is verbroken");
+    if (windowGone_) throw DisplayLost("het venster is door een ander programma weggehaald");
     if (closeRequested_) throw ProgramTerminated{0};
     if (signals_->takeSuspendRequest()) signals_->suspendProcess();
     signals_->takeResized();
@@ -381,7 +471,7 @@ SDL_Surface* WindowConsole::currentSurface() {
 }
 
 void WindowConsole::present() {
-    if (displayLost_ || !currentSurface()) return;
+    if (displayLost_ || windowGone_ || !currentSurface()) return;
     const auto t = sinceStart();
     vga::ScreenState state;
     state.width = width();
@@ -451,20 +541,34 @@ void WindowConsole::handle(const SDL_Event& event) {
         // hands over just before its own button event.
         if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = event.syswm.msg->msg.x11.event;
-            if (x.type == ButtonPress || x.type == ButtonRelease) buttonPlace_ = {x.xbutton.x, x.xbutton.y};
+            if (x.type == ButtonPress || x.type == ButtonRelease) {
+                buttonPlace_ = {x.xbutton.x, x.xbutton.y};
+                buttonModified_ = (x.xbutton.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask)) != 0;
+            }
+            if (destroysWatchedWindow(x)) windowGone_ = true;
         }
 #endif
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const std::optional<std::pair<int, int>> place = std::exchange(buttonPlace_, std::nullopt);
+        // With Shift, Ctrl, Alt or the Super key held a click does nothing,
+        // as in the terminal: such a press or release is on no zone. The X
+        // event says which were held at the click; elsewhere SDL's idea of
+        // the keyboard.
+        const bool modified = place ? buttonModified_
+                                    : (SDL_GetModState() & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
         // The left button only; a touch's own mouse events are left out
         // should the platform make them all the same.
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
-            pointer(mouseClicks_, event.type == SDL_MOUSEBUTTONDOWN, place ? place->first : event.button.x,
-                    place ? place->second : event.button.y, w, h);
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (modified)
+                pointer(mouseClicks_, down, -1, -1, w, h);
+            else
+                pointer(mouseClicks_, down, place ? place->first : event.button.x,
+                        place ? place->second : event.button.y, w, h);
         }
         break;
     }

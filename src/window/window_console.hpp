@@ -10,7 +10,8 @@
 // when it shows. At a menu with nothing blinking the program does not wake
 // at all. Closing the window ends the program as quitting from the main menu
 // does (status 0); Ctrl+C, SIGTERM and SIGHUP end it as on the terminal; the
-// X server going away ends it through DisplayLost (one line, status 1).
+// X server going away, or the window destroyed by another client, ends it
+// through DisplayLost (one line, status 1).
 #pragma once
 
 #include <chrono>
@@ -110,6 +111,7 @@ private:
     bool displayRead_ = false;
     std::string displayName_;
     bool displayLost_ = false;  // the X server's connection has gone
+    bool windowGone_ = false;   // another client destroyed the window (X11)
     std::unique_ptr<window::SignalWatcher> watcher_;
     std::unique_ptr<window::BrokenPipeIgnored> brokenPipe_;
     std::unique_ptr<TonePlayer> tones_;
@@ -120,6 +122,7 @@ private:
     // Where the X server says the button last pressed or released was, in
     // the window's coordinates (X11 only).
     std::optional<std::pair<int, int>> buttonPlace_;
+    bool buttonModified_ = false;  // Shift, Ctrl, Alt or Super held at it
     Clock::time_point origin_;
 };
 

@@ -70,11 +70,13 @@ e2e_start_shell() {
 }
 
 # Runs the game from the pane's shell; the shell records the terminal modes
-# before and after, and the exit status.
+# before and after, and the exit status. E2E_GAME_PREFIX, when set, is put
+# before the game's path on the command line (a command that runs it under
+# limits, say).
 e2e_run_game() {
     # The marker is typed in two halves so that only the shell's output, not
     # the echoed command, reads "status=".
-    e2e_send_line "ulimit -c 0; stty -g > '$E2E_DIR/modes.before'; '$E2E_BINARY'; echo \"sta\"\"tus=\$?\"; stty -g > '$E2E_DIR/modes.after'"
+    e2e_send_line "ulimit -c 0; stty -g > '$E2E_DIR/modes.before'; ${E2E_GAME_PREFIX:-}'$E2E_BINARY'; echo \"sta\"\"tus=\$?\"; stty -g > '$E2E_DIR/modes.after'"
 }
 
 e2e_capture() { e2e_tmux capture-pane -p -t e2e; }
@@ -134,6 +136,10 @@ e2e_expect_restored() {
     [[ $(e2e_pane '#{alternate_on}') == 0 ]] || e2e_fail "still on the alternate screen"
     [[ $(e2e_pane '#{cursor_flag}') == 1 ]] || e2e_fail "the cursor is hidden"
     [[ $(e2e_pane '#{mouse_any_flag}') != 1 ]] || e2e_fail "mouse reporting is still on"
+    [[ $(e2e_pane '#{mouse_standard_flag}#{mouse_sgr_flag}') == 00 ]] || e2e_fail "mouse reports are still asked for"
+    # The cursor keys back in their normal mode (the game's smkx sets the
+    # application mode) and the keypad numeric.
+    [[ $(e2e_pane '#{keypad_cursor_flag}#{keypad_flag}') == 00 ]] || e2e_fail "the keypad or cursor keys are left in application mode"
     ! e2e_capture | grep -qE "Kies een mogelijkheid|░" || e2e_fail "the game's screen is still there"
     # Colours are back to the terminal's own: the shell's line has none.
     ! e2e_capture_escapes | grep -q $'\e\[[0-9;]*[34]8;5' || e2e_fail "colours not reset"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Without a sound device (an audio driver SDL does not have; ALSA with a
-# device that does not exist) the game starts as quickly as ever, plays a
+# device that does not exist), or without a thread for the tone player (the
+# user's process limit reached, too little address space), the game starts as quickly as ever, plays a
 # round at the pace of its tones, lets nothing of the sound library onto the
 # screen and ends cleanly.
 source "$(dirname "$0")/lib.sh"
@@ -8,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 # The pane's text without the shell's command line (which names paths).
 no_sound_library_text() {
     local when=$1
-    if e2e_capture | grep -vF "modes.before" | grep -qE "ALSA|SDL|snd_|[Aa]udio|PCM"; then
+    if e2e_capture | grep -vF "modes.before" | grep -qE "ALSA|SDL|snd_|[Aa]udio|PCM|[Rr]esource|[Uu]navailable"; then
         e2e_fail "$what, $when: the sound library wrote on the screen"
     fi
 }
@@ -65,5 +66,27 @@ play_round_without_sound
 what="SDL_AUDIODRIVER=alsa AUDIODEV=nosuchdevice"
 e2e_stop
 e2e_start_shell SDL_AUDIODRIVER=alsa AUDIODEV=nosuchdevice
+play_round_without_sound
+
+# No thread can be made: the process limit of the user is reached (for root,
+# who is not held to it, the game runs as nobody). The tone player's thread,
+# SDL's and ALSA's all fail to start.
+what="RLIMIT_NPROC reached"
+if ((EUID == 0)); then
+    id nobody > /dev/null 2>&1 || { echo "SKIP: no user nobody"; exit 77; }
+    E2E_GAME_PREFIX="setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit --nproc=1 -- "
+else
+    E2E_GAME_PREFIX="prlimit --nproc=1 -- "
+fi
+e2e_stop
+e2e_start_shell
+play_round_without_sound
+
+# Too little address space for the SDL module's libraries and a thread's
+# stack (the game itself needs less than 10 MB).
+what="RLIMIT_AS of 12 MB"
+E2E_GAME_PREFIX="prlimit --as=12000000 -- "
+e2e_stop
+e2e_start_shell
 play_round_without_sound
 echo "ok"

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Ctrl+C, SIGTERM and SIGHUP in the middle of a match end the game with the
-# signal's status and give the terminal back as it was: while a person steers
-# the blinking frame, and while the computer plays itself.
+# Every signal whose default is to end the process ends the game with the
+# signal's status (128 + its number) and gives the terminal back as it was
+# (modes, the alternate screen, the cursor, mouse reports, the keypad):
+# at the main menu, while the computer plays itself and, for Ctrl+C, SIGTERM
+# and SIGHUP, while a person steers the blinking frame. The signals that
+# dump core give the terminal back in their handler and then take their
+# course; the others end the game in order.
 source "$(dirname "$0")/lib.sh"
 
 frame_on_top_left() { e2e_text_at "$(e2e_board)" 7 12 "╔"; }
 frame_off_top_left() { e2e_text_at "$(e2e_board)" 7 12 " "; }
+
+at_main_menu() { :; }
 
 during_person_move() {
     e2e_start_person_match
@@ -29,17 +35,35 @@ end_with() {
     esac
 }
 
-for moment in during_person_move during_computer_match; do
-    for case in "C-c 130" "TERM 143" "HUP 129"; do
-        read -r how status <<< "$case"
-        e2e_stop
-        e2e_start_shell
-        e2e_run_game
-        e2e_wait_for "Kies een mogelijkheid"
-        "$moment"
-        end_with "$how"
-        e2e_expect_restored "$status"
-        e2e_expect_match_gone
-    done
+# The exit status the shell reports for `how`.
+status_of() {
+    case $1 in
+    C-c) echo 130 ;;
+    *) echo $((128 + $(kill -l "$1"))) ;;
+    esac
+}
+
+# Ending in order, then with the terminal put back by the handler (core).
+every_signal=(C-c TERM HUP USR1 USR2 ALRM VTALRM PROF IO PWR STKFLT PIPE RTMIN RTMIN+1 RTMAX
+              QUIT TRAP SYS XCPU XFSZ SEGV ABRT BUS FPE ILL)
+
+end_game_with() {
+    local moment=$1 how=$2
+    e2e_stop
+    e2e_start_shell
+    e2e_run_game
+    e2e_wait_for "Kies een mogelijkheid"
+    "$moment"
+    end_with "$how"
+    e2e_expect_restored "$(status_of "$how")"
+    e2e_expect_match_gone
+}
+
+for how in "${every_signal[@]}"; do
+    end_game_with at_main_menu "$how"
+    end_game_with during_computer_match "$how"
+done
+for how in C-c TERM HUP; do
+    end_game_with during_person_move "$how"
 done
 echo "ok"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl+C, SIGTERM and SIGHUP end the game cleanly; a crash signal still
-# leaves the terminal as it was; Ctrl+Z suspends it with
+# leaves the terminal as it was; signals ignored by default, or ignored when
+# the game starts, change nothing; Ctrl+Z suspends it with
 # the terminal given back, and fg brings the screen back whole; a terminal
 # that goes away ends the game even when SIGHUP is ignored.
 source "$(dirname "$0")/lib.sh"
@@ -32,6 +33,24 @@ e2e_expect_restored 139
 start_game
 kill -ABRT "$(e2e_game_pid)"
 e2e_expect_restored 134
+
+# Signals whose default is to be ignored stay so, and so do those the game
+# was started with ignored: the menu goes on.
+e2e_stop
+e2e_start_shell
+e2e_send_line "trap '' USR1 ALRM RTMIN"
+e2e_run_game
+e2e_wait_for "Kies een mogelijkheid"
+pid=$(e2e_game_pid)
+for sig in URG CHLD WINCH CONT USR1 ALRM RTMIN; do kill -"$sig" "$pid"; done
+sleep 0.3
+kill -0 "$pid" 2> /dev/null || e2e_fail "an ignored signal ended the game"
+e2e_send 2
+e2e_wait_for_gone "Kies een mogelijkheid"
+e2e_send Escape
+e2e_wait_for "Kies een mogelijkheid"
+e2e_send 9
+e2e_expect_restored 0
 
 # Ctrl+Z: the shell gets the terminal back as it was (bash carries on with
 # the rest of the line, so the modes are recorded while the game is stopped).

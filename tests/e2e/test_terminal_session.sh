@@ -62,6 +62,20 @@ grep -qF "dit terminaltype kan het scherm niet tekenen" "$E2E_DIR/err" ||
     e2e_fail "no message for the dumb terminal: $(cat "$E2E_DIR/err")"
 e2e_stop
 
+# Too few file descriptors (or too little memory) to read the terminal
+# type's description: the cause is named, not the terminal type. With 5 or 6
+# allowed, 3 are standard input, output and error and the rest go to the
+# signals' pipe and the terminal's own opening.
+e2e_start_shell
+for limit in 5 6; do
+    rm -f "$E2E_DIR/err"
+    e2e_send_line "(ulimit -n $limit; '$E2E_BINARY' 2> '$E2E_DIR/err'); echo \"n$limit sta\"\"tus=\$?\""
+    e2e_wait_for "n$limit status=1"
+    grep -qF "de beschrijving van het terminaltype kan niet worden gelezen: het spel mag geen bestanden meer openen" "$E2E_DIR/err" ||
+        e2e_fail "ulimit -n $limit: not the cause: $(cat "$E2E_DIR/err")"
+done
+e2e_stop
+
 # A 20 x 5 window: the request for a larger window fits, wrapped.
 e2e_start_shell 20x5
 e2e_run_game
@@ -71,8 +85,14 @@ notice_whole() {
     grep -qF "Vergroot het venster tot minstens 80 x 25 tekens; nu is het 20 x 5." <<< "$text"
 }
 e2e_poll 5 "the notice is cut off" notice_whole
+# A key under the notice is dropped: "2" does not open the instructions
+# unseen.
+e2e_send 2
+sleep 0.3
 e2e_tmux resize-window -t e2e -x 80 -y 25
 e2e_wait_for "Kies een mogelijkheid"
+sleep 0.3
+e2e_capture | grep -qF "Kies een mogelijkheid" || e2e_fail "a key under the size notice was taken"
 e2e_send 9
 e2e_expect_restored 0
 echo "ok"

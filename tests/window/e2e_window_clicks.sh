@@ -2,7 +2,8 @@
 # The game in its window played with the mouse, through XTEST: a click on
 # "2. Instrukties" opens the instructions, on "[PgDn] Volgende pagina" pages
 # (hit on the zone's last pixel), on "[Esc] Hoofdmenu" (its first pixel) goes
-# back; the wheel, the right and the middle button do nothing; a press and a
+# back; the wheel, the right and the middle button, and clicks with Shift,
+# Ctrl, Alt or Super held do nothing; a press and a
 # release on different zones, or off the window, do nothing. A match set up
 # by clicks (N and a typed name for Speler 1, J for Speler 2, the level, the
 # rounds) in a window resized so that black surrounds the screen; a click on
@@ -40,6 +41,15 @@ w_click 80 22 51 first
 w_expect 80 6 6 15 4 "BEDIENING COMPUTER:"
 
 w_click 80 22 6 first       # the first pixel of "[Esc] Hoofdmenu"
+w_expect 80 20 30 15 4 "Kies een mogelijkheid"
+
+# Clicks on "9. Einde programma" with Shift, Ctrl, Alt or Super held do
+# nothing, as in the terminal: had one counted, the game would have ended.
+for modifier in shift ctrl alt super; do
+    xdotool mousemove --window "$W_WINDOW" $(w_point 80 17 30) keydown "$modifier" click 1 keyup "$modifier"
+done
+sleep 0.3
+kill -0 "$W_PID" 2> /dev/null || w_fail "a click with a modifier held ended the game"
 w_expect 80 20 30 15 4 "Kies een mogelijkheid"
 
 # Pressed on "9. Einde programma", released on "2. Instrukties": no click.

@@ -30,15 +30,16 @@ w_fail() {
     exit 1
 }
 
-# A server of its own on a free display number; 1600 x 1000 holds the
-# window at scale 2.
+# A server of its own on a free display number; 1600 x 1000 (or the size
+# given, WxH) holds the window at scale 2.
 w_start_x() {
+    local size=${1:-1600x1000}
     command -v Xvfb > /dev/null || w_skip "no Xvfb (Debian package xvfb)"
     command -v xdotool > /dev/null || w_skip "no xdotool"
     local n
     for n in $(seq 90 140); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset > "$W_DIR/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset > "$W_DIR/xvfb.log" 2>&1 &
         W_XVFB=$!
         export DISPLAY=":$n"
         local deadline=$((SECONDS + 10))

@@ -103,12 +103,21 @@ bool cellsMatch(const Shot& shot, int width, int row, int column, const std::str
     const int cellWidth = width == 40 ? 18 : 9;
     const int x0 = (column - 1) * cellWidth, x1 = x0 + static_cast<int>(text.size()) * cellWidth;
     const int y0 = (row - 1) * mk::vga::kCellHeight, y1 = y0 + mk::vga::kCellHeight;
-    for (int y = y0 * layout.scale; y < y1 * layout.scale; ++y) {
-        for (int x = x0 * layout.scale; x < x1 * layout.scale; ++x) {
+    // Every window pixel that shows a pixel of the cells (one each, or
+    // several at a whole scale, or some of them on a window made smaller).
+    auto firstShowing = [](int source, int shown, int screen) {
+        return static_cast<int>((static_cast<long long>(source) * shown + screen - 1) / screen);
+    };
+    auto screenPixel = [](int at, int shown, int screen) {
+        return static_cast<int>(static_cast<long long>(at) * screen / shown);
+    };
+    const int W = mk::vga::kScreenWidth, H = mk::vga::kScreenHeight;
+    for (int y = firstShowing(y0, layout.height, H); y < firstShowing(y1, layout.height, H); ++y) {
+        for (int x = firstShowing(x0, layout.width, W); x < firstShowing(x1, layout.width, W); ++x) {
             const int sx = layout.x + x, sy = layout.y + y;
             if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) return false;
-            const std::uint32_t want = drawn[static_cast<std::size_t>(y / layout.scale) * mk::vga::kScreenWidth +
-                                             x / layout.scale];
+            const std::uint32_t want = drawn[static_cast<std::size_t>(screenPixel(y, layout.height, H)) * W +
+                                             screenPixel(x, layout.width, W)];
             if (shot.pixels[static_cast<std::size_t>(sy) * shot.width + sx] != want) return false;
         }
     }
@@ -123,6 +132,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: mk_screen_probe expect WINDOW WIDTH ROW COLUMN FG BG TEXT [mono]\n"
                      "       mk_screen_probe png WINDOW OUT.png\n"
                      "       mk_screen_probe close WINDOW\n"
+                     "       mk_screen_probe destroy WINDOW\n"
                      "       mk_screen_probe point WINDOW WIDTH ROW COLUMN [first|middle|last]\n";
         return 2;
     }
@@ -137,6 +147,12 @@ int main(int argc, char** argv) {
     if (args[0] == "close" && args.size() == 2) {
         askToClose(display, window);
         result = 0;
+    } else if (args[0] == "destroy" && args.size() == 2) {
+        // As a misbehaving window manager or a tool may: another client's
+        // XDestroyWindow on the game's window.
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        result = 0;
     } else if (args[0] == "png" && args.size() == 3) {
         if (grab(display, window, shot))
             result = mk::vga::writePng(args[2], shot.pixels.data(), shot.width, shot.height) ? 0 : 2;
@@ -147,11 +163,19 @@ int main(int argc, char** argv) {
             (where == "first" || where == "middle" || where == "last")) {
             const mk::window::Layout layout = mk::window::layoutFor(attributes.width, attributes.height);
             const int width = std::stoi(args[2]), row = std::stoi(args[3]), column = std::stoi(args[4]);
-            const int cellWidth = (width == 40 ? 18 : 9) * layout.scale, cellHeight = 16 * layout.scale;
-            const int left = layout.x + (column - 1) * cellWidth, top = layout.y + (row - 1) * cellHeight;
-            const int dx = where == "first" ? 0 : where == "last" ? cellWidth - 1 : cellWidth / 2;
-            const int dy = where == "first" ? 0 : where == "last" ? cellHeight - 1 : cellHeight / 2;
-            std::cout << left + dx << ' ' << top + dy << '\n';
+            // The cell's first and last window pixels along each side.
+            const int W = mk::vga::kScreenWidth, H = mk::vga::kScreenHeight;
+            auto firstShowing = [](int source, int shown, int screen) {
+                return static_cast<int>((static_cast<long long>(source) * shown + screen - 1) / screen);
+            };
+            const int cellWidth = width == 40 ? 18 : 9;
+            const int left = firstShowing((column - 1) * cellWidth, layout.width, W);
+            const int right = firstShowing(column * cellWidth, layout.width, W) - 1;
+            const int top = firstShowing((row - 1) * 16, layout.height, H);
+            const int bottom = firstShowing(row * 16, layout.height, H) - 1;
+            const int x = where == "first" ? left : where == "last" ? right : (left + right + 1) / 2;
+            const int y = where == "first" ? top : where == "last" ? bottom : (top + bottom + 1) / 2;
+            std::cout << layout.x + x << ' ' << layout.y + y << '\n';
             result = 0;
         }
     } else if (args[0] == "expect" && (args.size() == 8 || args.size() == 9)) {

@@ -74,15 +74,20 @@ protected:
     SurfacePresenter presenter;
 };
 
-TEST(WindowLayout, LargestWholeScaleCentred) {
+TEST(WindowLayout, LargestWholeScaleCentredOrSmallerWhole) {
     struct Case {
         int w, h;
         Layout expected;
     };
     const Case cases[] = {
-        {720, 400, {1, 0, 0}},       {1440, 800, {2, 0, 0}},     {1439, 800, {1, 359, 200}},
-        {1500, 850, {2, 30, 25}},    {2160, 900, {2, 360, 50}},  {3840, 2160, {5, 120, 80}},
-        {700, 390, {1, -10, -5}},    {0, 0, {1, -360, -200}},
+        {720, 400, {1, 0, 0, 720, 400}},       {1440, 800, {2, 0, 0, 1440, 800}},
+        {1439, 800, {1, 359, 200, 720, 400}},  {1500, 850, {2, 30, 25, 1440, 800}},
+        {2160, 900, {2, 360, 50, 1440, 800}},  {3840, 2160, {5, 120, 80, 3600, 2000}},
+        // Smaller than the screen: the screen smaller, whole, in its shape.
+        {700, 390, {0, 0, 1, 700, 388}},       {640, 480, {0, 0, 62, 640, 355}},
+        {719, 400, {0, 0, 0, 719, 399}},       {720, 399, {0, 1, 0, 718, 399}},
+        {1000, 300, {0, 230, 0, 540, 300}},    {180, 100, {0, 0, 0, 180, 100}},
+        {1, 1, {0, 0, 0, 1, 1}},               {0, 0, {0, 0, 0, 1, 1}},
     };
     for (const Case& c : cases) EXPECT_EQ(layoutFor(c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
@@ -120,8 +125,12 @@ TEST(WindowPointer, PixelToTextCell) {
         {3840, 2160, 80, 119, 80, none},           {3840, 2160, 80, 120 + 45 * 79, 80 + 80 * 24, TextCell{25, 80}},
         {3840, 2160, 80, 120 + 45 * 79 - 1, 80 + 80 * 24 - 1, TextCell{24, 79}},
         {3840, 2160, 80, 120 + 45 * 80, 80, none},
-        // A surface smaller than the screen shows its middle.
-        {700, 390, 80, 0, 0, TextCell{1, 2}},      {700, 390, 80, 699, 389, TextCell{25, 79}},
+        // A surface smaller than the screen shows all of it, smaller.
+        {640, 480, 80, 0, 62, TextCell{1, 1}},     {640, 480, 80, 0, 61, none},
+        {640, 480, 80, 639, 416, TextCell{25, 80}}, {640, 480, 80, 639, 417, none},
+        {640, 480, 80, 7, 76, TextCell{1, 1}},     {640, 480, 80, 8, 77, TextCell{2, 2}},
+        {640, 480, 40, 639, 416, TextCell{25, 40}}, {640, 480, 40, 320, 62 + 170, TextCell{12, 21}},
+        {180, 100, 80, 179, 99, TextCell{25, 80}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cellAtPixel(c.w, c.h, c.columns, c.x, c.y), c.expected)
@@ -164,11 +173,44 @@ TEST(WindowPointer, WindowPlaceToSurfacePixel) {
 }
 
 TEST(WindowLayout, OpensAtTwoOrTheLargestThatFits) {
-    EXPECT_EQ(openingScale(1920, 1050), 2);
-    EXPECT_EQ(openingScale(3840, 2100), 2);
-    EXPECT_EQ(openingScale(1440, 800), 2);
-    EXPECT_EQ(openingScale(1366, 740), 1);
-    EXPECT_EQ(openingScale(640, 480), 1);
+    EXPECT_EQ(openingSize(1920, 1050), (WindowSize{1440, 800}));
+    EXPECT_EQ(openingSize(3840, 2100), (WindowSize{1440, 800}));
+    EXPECT_EQ(openingSize(1440, 800), (WindowSize{1440, 800}));
+    EXPECT_EQ(openingSize(1366, 740), (WindowSize{720, 400}));
+    EXPECT_EQ(openingSize(720, 400), (WindowSize{720, 400}));
+    // A display smaller than the screen (after the frame): the largest of
+    // the screen's shape that fits.
+    EXPECT_EQ(openingSize(640, 480), (WindowSize{640, 355}));
+    EXPECT_EQ(openingSize(640, 420), (WindowSize{640, 355}));
+    EXPECT_EQ(openingSize(800, 380), (WindowSize{684, 380}));
+}
+
+TEST_F(Presenter, ASmallerSurfaceShowsTheWholeScreen) {
+    // Full blocks in the corners, bright white: each corner pixel of the
+    // smaller screen shows them, the black above and below stays black.
+    for (auto [row, column] : {std::pair{1, 1}, {1, 80}, {25, 1}, {25, 80}}) put(row, column, 0xDB, 0x0F);
+    Surface s = makeSurface(640, 480);
+    ASSERT_TRUE(s);
+    presenter.repaint(s.get());
+    for (const SDL_Rect& r : present(s.get())) {
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 62);
+        EXPECT_LE(r.x + r.w, 640);
+        EXPECT_LE(r.y + r.h, 62 + 355);
+    }
+    for (auto [x, y] : {std::pair{0, 62}, {639, 62}, {0, 416}, {639, 416}})
+        EXPECT_EQ(pixelAt(s.get(), x, y), paletteArgb(15)) << x << "," << y;
+    EXPECT_EQ(pixelAt(s.get(), 320, 61), paletteArgb(0));
+    EXPECT_EQ(pixelAt(s.get(), 320, 417), paletteArgb(0));
+    EXPECT_EQ(pixelAt(s.get(), 320, 200), paletteArgb(0));  // a blank cell
+
+    // A change draws only what shows its cell.
+    put(13, 40, 0xDB, 0x0E);
+    const auto rects = present(s.get());
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].x, 312);  // screen pixels 351..359 of 720 on 640
+    EXPECT_EQ(rects[0].w, 8);
+    EXPECT_EQ(pixelAt(s.get(), 315, 62 + 12 * 16 * 355 / 400 + 2), paletteArgb(14));
 }
 
 TEST_F(Presenter, GlyphsDoubledAtScaleTwoAndTheNinthColumn) {
@@ -277,22 +319,6 @@ TEST_F(Presenter, OtherSurfaceFormatsAreConverted) {
     present(s.get());
     EXPECT_EQ(pixelAt(s.get(), 4, 8), paletteArgb(14));
     EXPECT_EQ(pixelAt(s.get(), 13, 8), paletteArgb(9));
-}
-
-TEST_F(Presenter, ASurfaceSmallerThanTheScreenIsClipped) {
-    put(1, 2, 0xDB, 0x0A);  // screen pixels 9..17
-    put(25, 79, 0xDB, 0x0A);  // screen pixels 702..710
-    Surface s = makeSurface(700, 390);  // layout x -10, y -5
-    presenter.repaint(s.get());
-    const auto rects = present(s.get());
-    for (const SDL_Rect& r : rects) {
-        EXPECT_GE(r.x, 0);
-        EXPECT_GE(r.y, 0);
-        EXPECT_LE(r.x + r.w, 700);
-        EXPECT_LE(r.y + r.h, 390);
-    }
-    EXPECT_EQ(pixelAt(s.get(), 0, 0), paletteArgb(10));     // screen pixel 10, 5: in the block
-    EXPECT_EQ(pixelAt(s.get(), 699, 389), paletteArgb(10)); // screen pixel 709, 394
 }
 
 }  // namespace
