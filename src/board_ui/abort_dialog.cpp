@@ -1,6 +1,7 @@
 // "Spel afbreken? (J/N)": the question behind every Escape during a match,
 // with the screen kept and put back around it.
 #include <string>
+#include <utility>
 
 #include "board_ui/board_ui.hpp"
 #include "console/cp437.hpp"
@@ -61,8 +62,10 @@ void confirmAbort(Game& game) {
     con.writeAt(14, left, cp437("║                        ║"));
     con.writeAt(15, left, cp437("╚════════════════════════╝"));
 
-    const PressZoneScope zones(
-        con, yesNoZones(13, left, cp437("║  Spel afbreken? (J/N)  ║"), "Spel afbreken? J of N."));
+    PressZones question = yesNoZones(13, left, cp437("║  Spel afbreken? (J/N)  ║"), "Spel afbreken? J of N.");
+    // Only J and N answer; Escape beeps.
+    question.escapeActs = false;
+    const PressZoneScope zones(con, std::move(question));
     con.drainKeys();
     Key key = con.readKey();
     while (!isAnswer(key)) {

@@ -1,6 +1,7 @@
 #include "shell/shell.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/press_zones.hpp"
@@ -105,10 +106,13 @@ void showMainMenu(Game& game) {
     con.writeAt(16, 28, "2. Instrukties");
     con.writeAt(17, 28, "9. Einde programma");
     con.writeAt(20, 30, "Kies een mogelijkheid");
-    const PressZoneScope zones(con, menuZones({{15, 28, "1. Molvelderskampioentje spelen"},
-                                               {16, 28, "2. Instrukties"},
-                                               {17, 28, "9. Einde programma"}},
-                                              "Kies een mogelijkheid"));
+    PressZones menu = menuZones({{15, 28, "1. Molvelderskampioentje spelen"},
+                                 {16, 28, "2. Instrukties"},
+                                 {17, 28, "9. Einde programma"}},
+                                "Kies een mogelijkheid");
+    // Escape is refused here like any other key.
+    menu.escapeActs = false;
+    const PressZoneScope zones(con, std::move(menu));
     con.drainKeys();
     Key key;
     while (key != "1" && key != "2" && key != "9") {
