@@ -57,16 +57,22 @@ var mkPage = (function () {
   // scale, in whole device pixels, and is drawn without smoothing. The
   // layout is the page's style; this follows it whenever it changes size.
   //
-  // While the name field is typed into and its rows would be drawn less
-  // than 12 CSS px tall (a phone with its keyboard up), the screen is shown
-  // larger than its box, around the field's cursor.
+  // While the name field is typed into with a phone's keyboard up (the
+  // visual viewport well short of the layout viewport) and its rows would
+  // be drawn less than 12 CSS px tall, the screen is shown larger than its
+  // box, around the field's cursor.
   var kTypingRow = 12;
+  function keyboardUp() {
+    var view = window.visualViewport;
+    return !!view && document.activeElement === input && !keysPanel.hidden &&
+      view.height < 0.85 * document.documentElement.clientHeight;
+  }
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var width = game.clientWidth, height = game.clientHeight;
     var factor = Math.min(width / W, height / H);
     if (!(factor > 0)) return;
-    var zoom = document.activeElement === input && fieldShown && factor * H / 25 < kTypingRow;
+    var zoom = fieldShown && keyboardUp() && factor * H / 25 < kTypingRow;
     if (zoom) factor = kTypingRow * 25 / H;
     var cssWidth = Math.floor(W * factor * ratio) / ratio, cssHeight = Math.floor(H * factor * ratio) / ratio;
     canvas.style.width = cssWidth + 'px';
@@ -298,6 +304,9 @@ var mkPage = (function () {
   // The focus stays where it is (the name field's text box) when the
   // screen is pressed.
   screenCanvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
+  game.addEventListener('mousedown', function (event) {
+    if (document.activeElement === input) event.preventDefault();
+  });
   game.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 
   // ---- the name field's text box ----
@@ -309,8 +318,13 @@ var mkPage = (function () {
       fitLayout();
     }
   }
+  // (Called directly: while the game sleeps, ccall answers with a promise.)
   function typeable(text) {
-    return Module.ccall('mk_typeable', 'string', ['number', 'string'], [consolePtr, text]);
+    var size = 3 * text.length + 1, ptr = Module._malloc(size);
+    stringToUTF8(text, ptr, size);
+    var out = UTF8ToString(Module._mk_typeable(consolePtr, ptr));
+    Module._free(ptr);
+    return out;
   }
   function sendText(text) {
     if (text) call('mk_typed_text', ['number', 'string'], [consolePtr, text]);
