@@ -11,6 +11,7 @@ var mkPage = (function () {
   var audio = null, audioOut = null;
   var readbackPtr = 0;
   var blocksPlayed = 0, audioRan = false;
+  var schedule = [];  // the latest blocks handed over: [start, seconds]
   var soundEnd = 0, idleTimer = null;
   var layout = document.getElementById('layout');
   var game = document.getElementById('game');
@@ -547,6 +548,8 @@ var mkPage = (function () {
       source.connect(audioOut);
       source.start(at);
       blocksPlayed++;
+      schedule.push([at, count / audio.sampleRate]);
+      if (schedule.length > 400) schedule.shift();
       soundEnd = Math.max(soundEnd, at + count / audio.sampleRate);
       resumeAudio();
     },
@@ -623,10 +626,12 @@ var mkPage = (function () {
     declaration: function () { return declaration; },
 
     // The sound so far: the audio context's state ('none' before the first
-    // key), whether it has ever run, and how many blocks of samples were
-    // handed to it.
+    // key), whether it has ever run, how many blocks of samples were handed
+    // to it, and when the latest of them play ([start, seconds] on the
+    // audio clock).
     audioReport: function () {
-      return { state: audio ? audio.state : 'none', ran: audioRan, blocks: blocksPlayed };
+      return { state: audio ? audio.state : 'none', ran: audioRan, blocks: blocksPlayed,
+               schedule: schedule.slice() };
     },
 
     setReadback: function (ptr) { readbackPtr = ptr; },
