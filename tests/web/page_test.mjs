@@ -893,7 +893,11 @@ async function desktop() {
     await new Promise((r) => setTimeout(r, 50));
     await press(page, 'y');
     await soundSettled(page);
-    const blocks = (await page.evaluate(() => window.mkTest.audio())).schedule.slice(before);
+    const audio = await page.evaluate(() => window.mkTest.audio());
+    // Headless Firefox's audio context never runs: its clock stands still,
+    // and only the first beeps (the refused keys above, asked at once) were
+    // handed over; they too must follow one another.
+    const blocks = audio.ran ? audio.schedule.slice(before) : audio.schedule;
     assert(blocks.length >= 2, `${blocks.length} blocks for two beeps`);
     for (let i = 1; i < blocks.length; i++) {
       const [start, seconds] = blocks[i - 1];
