@@ -3,16 +3,22 @@
 // browser of its own).
 //
 // In chromium: the main menu over the title screen cell by cell and pixel
-// by pixel, the keys the page keeps from the browser, clicks with a mouse
-// (no soft keys on a desktop), a set-up of two persons, a move, the
-// document left alone while the frame blinks, the abort dialog opened and
-// cancelled and then confirmed, and the end after 9; the same first screen
-// on ?mono; the screen's text and the live region in the accessibility
-// tree; the fit of the screen and the soft keys on a phone upright and on
-// its side, a tablet both ways and a laptop; a whole match on a phone by
-// taps, its name typed as a phone's keyboard commits text.
-// In Firefox: the main menu, clicks, a set-up of two persons by keys, and
-// the match on a phone by taps.
+// by pixel, the keys the page keeps from the browser, two tones asked 50 ms
+// apart one after the other, clicks with a mouse (no soft keys on a
+// desktop), a set-up of two persons with the name field's text box holding
+// the field's text and cursor and a dead key composing, a move, B reading
+// the board, the document left alone while the frame blinks, the abort
+// dialog opened and cancelled and then confirmed, the end after 9 and
+// "Opnieuw spelen"; the same first screen on ?mono; the screen's text and
+// the live region in the accessibility tree; the fit of the screen and the
+// soft keys on a phone upright and on its side, a tablet both ways and a
+// laptop; every soft key on short screens and with a phone's keyboard up;
+// a name composed by a phone's keyboard and ended by the soft "Enter"; the
+// canvas drawn smaller than 720x400 by the line-keeping reduction; a whole
+// match on a phone by taps, its name typed as a phone's keyboard commits
+// text, "Bord", the end and a tap to start again.
+// In Firefox: the main menu, the tones, clicks, a set-up of two persons by
+// keys, and the match on a phone by taps.
 //
 //   node page_test.mjs PAGE.html WEB_SCREEN_TOOL FIXTURE_DIR [chromium|firefox]
 import { execFileSync } from 'node:child_process';
@@ -904,9 +910,10 @@ async function desktop() {
       assert(blocks[i][0] >= start + seconds - 1e-6,
              `a block at ${blocks[i][0].toFixed(4)} s starts before the one at ${start.toFixed(4)} s ends (${(start + seconds).toFixed(4)} s)`);
     }
-    // Both beeps whole: the error beep's length twice at least.
+    // Both beeps whole, where the clock runs: the error beep's length twice
+    // at least.
     const total = blocks.reduce((sum, b) => sum + b[1], 0);
-    assert(total > 0.1, `${total.toFixed(3)} s of sound for two beeps`);
+    assert(!audio.ran || total > 0.1, `${total.toFixed(3)} s of sound for two beeps`);
   });
 
   await clickChecks(page);
@@ -1019,6 +1026,10 @@ async function desktop() {
   await check('Escape opens the abort dialog on the 40-column screen, drawn as the renderer draws it', async () => {
     await press(page, 'Escape');
     await waitForText(page, 'Spel afbreken? (J/N)');
+    // Only J and N answer it: no soft key Escape would be offered.
+    const question = await waitForSpoken(page, 'Spel afbreken?');
+    assert(question.escapeActs === false && (await waitForSpoken(page, 'Spel afbreken?')).overview === '',
+           `the abort dialog's declaration: ${JSON.stringify(question)}`);
     // The dialog waits for its answer: nothing moves on the screen.
     await settle(page);
     await expectDrawnAsRendered(page, await screenOf(page), 'abort_dialog');
