@@ -423,7 +423,9 @@ var mkPage = (function () {
   input.addEventListener('keydown', function (event) {
     enterSince229 = event.keyCode === 229;
     if (composing || event.isComposing || event.keyCode === 229) return;
-    if (event.key === 'Tab' || event.key === 'Dead' || Array.from(event.key).length === 1) return;
+    // Tab moves between the soft keys while they are shown; otherwise it
+    // is the game's, as it is outside the box.
+    if ((event.key === 'Tab' && !keysPanel.hidden) || event.key === 'Dead' || Array.from(event.key).length === 1) return;
     takeText();
     if (typedKey(event.key, event)) event.preventDefault();
   });

@@ -540,6 +540,7 @@ function expectKeysInside(layout, what) {
 }
 
 const shortScreens = [
+  { name: 'the shortest screen the soft keys are made for', width: 560, height: 260 },
   { name: 'a small phone on its side', width: 653, height: 280 },
   { name: 'a phone on its side', width: 667, height: 320 },
   { name: 'a small phone upright with its keyboard up', width: 360, height: 640, keyboard: 300 },
