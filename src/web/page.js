@@ -269,7 +269,7 @@ var mkPage = (function () {
     // which ends here: Enter ends the name as typed.
     if (document.activeElement === input) commitTyping();
     if (zone.index === kEscape) Module._mk_soft_escape(consolePtr);
-    else if (Module._mk_soft_key(consolePtr, zone.index, zone.generation) === 2) focusTyping();
+    else if (Module._mk_soft_key(consolePtr, zone.index, zone.generation) === 2) focusTyping(true);
   }
   // A soft key pressed while the name field's text box has the focus
   // leaves the focus there, and the phone's keyboard up.
@@ -299,7 +299,7 @@ var mkPage = (function () {
   // A release is a gesture that allows sound and the phone's keyboard.
   screenCanvas.addEventListener('pointerup', function (event) {
     if (!ready || !counts(event)) return;
-    if (Module._mk_pointer_up.apply(null, [consolePtr].concat(pointerAt(event))) === 2) focusTyping();
+    if (Module._mk_pointer_up.apply(null, [consolePtr].concat(pointerAt(event))) === 2) focusTyping(true);
   });
   screenCanvas.addEventListener('pointercancel', function () { if (ready) Module._mk_pointer_cancel(consolePtr); });
   // The focus stays where it is (the name field's text box) when the
@@ -312,7 +312,11 @@ var mkPage = (function () {
 
   // ---- the name field's text box ----
 
-  function focusTyping() {
+  // `pressed`: in a press's handler, which may raise a phone's keyboard
+  // where a focus given outside one did not (iOS): the box is focused
+  // anew then.
+  function focusTyping(pressed) {
+    if (document.activeElement === input && pressed && !composing) input.blur();
     if (document.activeElement !== input) {
       input.focus({ preventScroll: true });
       mirrorField();
