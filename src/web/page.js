@@ -112,6 +112,7 @@ var mkPage = (function () {
     if (document.activeElement === input && orientation && !keysPanel.hidden) held = /^landscape/.test(orientation);
     if (held !== side) { side = held; layout.classList.toggle('side', side); }
     if (canvas) fit();
+    fitLabels();
   }
 
   // Drawn at its own size or larger, the canvas holds the program's 720 x
@@ -215,6 +216,7 @@ var mkPage = (function () {
   function showKeys() {
     var wanted = keysWanted();
     if (keysPanel.hidden === wanted) keysPanel.hidden = !wanted;
+    fitLabels();
   }
   if (coarse) {
     if (coarse.addEventListener) coarse.addEventListener('change', showKeys);
@@ -257,6 +259,26 @@ var mkPage = (function () {
     while (keysPanel.children.length > wanted.length) keysPanel.removeChild(keysPanel.lastChild);
     if (keysPanel.classList.contains('arrows') !== arrows) keysPanel.classList.toggle('arrows', arrows);
     if (focused >= wanted.length && keysPanel.lastChild) keysPanel.lastChild.focus();
+    fitLabels();
+  }
+  // A label too long for its key ("1. Molvelderskampioentje spelen" in a
+  // narrow column) is set smaller until it fits whole words, down to 11 px;
+  // only then is a word broken.
+  function fitLabels() {
+    if (keysPanel.hidden) return;
+    Array.prototype.forEach.call(keysPanel.children, function (button) {
+      var over = function () {
+        return button.scrollHeight > button.clientHeight + 1 || button.scrollWidth > button.clientWidth + 1;
+      };
+      if (button.style.fontSize) button.style.fontSize = '';
+      if (button.style.overflowWrap) button.style.overflowWrap = '';
+      var size = parseFloat(getComputedStyle(button).fontSize);
+      while (size > 11 && over()) {
+        size -= 1;
+        button.style.fontSize = size + 'px';
+      }
+      if (over()) button.style.overflowWrap = 'break-word';
+    });
   }
   function pressSoftKey(event) {
     var zone = event.currentTarget.mkZone;

@@ -521,7 +521,9 @@ async function softKeyLayout(page) {
   return page.evaluate(() => {
     const box = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
     const view = window.visualViewport;
-    const keys = [...document.querySelectorAll('#keys button')].map((b) => ({ label: b.textContent, shown: b.offsetParent !== null, ...box(b) }));
+    const keys = [...document.querySelectorAll('#keys button')].map((b) => ({
+      label: b.textContent, shown: b.offsetParent !== null, ...box(b),
+      clipped: b.scrollHeight > b.clientHeight + 1 || b.scrollWidth > b.clientWidth + 1 }));
     const screen = box(document.getElementById('screen'));
     const game = box(document.getElementById('game'));
     const shown = window.mkTest.screen();
@@ -536,6 +538,7 @@ function expectKeysInside(layout, what) {
     assert(k.shown && k.left >= -0.5 && k.top >= -0.5 && k.right <= layout.width + 0.5 && k.bottom <= layout.height + 0.5,
            `${what}: the soft key "${k.label}" ${JSON.stringify(k)} is not inside ${layout.width}x${layout.height}`);
     assert(k.height >= 36 && k.width >= 44, `${what}: the soft key "${k.label}" is ${k.width.toFixed(0)}x${k.height.toFixed(0)} px`);
+    assert(!k.clipped, `${what}: the label of the soft key "${k.label}" does not fit it`);
   }
 }
 
