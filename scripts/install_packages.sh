@@ -16,6 +16,9 @@ packages+=(xterm rxvt-unicode stterm x11-xserver-utils)
 # the browsers and node that test it. A node from elsewhere brings its own
 # npm; Debian's npm comes with Debian's node.
 packages+=(emscripten librsvg2-bin chromium firefox-esr)
+# The page in WebKit (tests/web/webkit_test.py): WebKitGTK's WebDriver and
+# its MiniBrowser, driven by Selenium.
+packages+=(webkit2gtk-driver python3-selenium)
 # The page with a screen reader (tests/web/orca_test.sh): Orca, the
 # accessibility bus and a private D-Bus session.
 packages+=(orca at-spi2-core dbus-daemon procps)

@@ -74,6 +74,8 @@ void confirmAbort(Game& game) {
     con.writeAt(14, left, cp437("║                        ║"));
     con.writeAt(15, left, cp437("╚════════════════════════╝"));
 
+    // Only J and N answer; Escape beeps.
+    question.escapeActs = false;
     const PressZoneScope zones(con, std::move(question));
     con.drainKeys();
     Key key = con.readKey();

@@ -147,6 +147,9 @@ struct PressZones {
     // edit box or read back after an edit. `fieldCaret` is -1 elsewhere.
     std::string fieldText;
     int fieldCaret = -1;
+    // Whether Escape does something here (leaves the screen, or asks
+    // whether to): a front end offers it as a soft key only then.
+    bool escapeActs = true;
 
     bool empty() const { return zones.empty() && spoken.empty() && overview.empty(); }
     bool operator==(const PressZones&) const = default;

@@ -1,6 +1,7 @@
 #include "shell/shell.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/press_zones.hpp"
@@ -116,7 +117,10 @@ void showMainMenu(Game& game) {
     con.hideCursor();
     const std::string blanks(71, ' ');
     for (int row = 10; row <= 22; ++row) con.writeAt(row, 5, blanks);
-    const PressZoneScope zones(con, drawMenu(con, kMainMenu));
+    PressZones menu = drawMenu(con, kMainMenu);
+    // Escape is refused here like any other key.
+    menu.escapeActs = false;
+    const PressZoneScope zones(con, std::move(menu));
     con.drainKeys();
     Key key;
     while (key != "1" && key != "2" && key != "9") {

@@ -21,7 +21,26 @@ bool blinks(Cell cell) {
     return (cell.attr & 0x80) != 0 && !isBlank(cell.ch) && fg != bg;
 }
 
-TextRenderer::Look lookOf(Cell cell, const ScreenState& state, bool cursorHere) {
+void drawCell(const TextRenderer::Look& look, int x0, int y0, int doubling, PixelTarget target) {
+    const std::uint32_t fg = paletteArgb(look.foreground);
+    const std::uint32_t bg = paletteArgb(look.background);
+    const Glyph& g = glyph(look.ch);
+    const bool ninth = extendsRight(look.ch);
+    for (int line = 0; line < kCellHeight; ++line) {
+        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y0 + line) * target.stride + x0;
+        const bool underline = look.cursor && line >= kCursorFirstLine && line <= kCursorLastLine;
+        const unsigned bits = g[line];
+        for (int column = 0; column < 9; ++column) {
+            const bool lit = underline || (column < 8 ? (bits >> (7 - column)) & 1 : ninth && (bits & 1));
+            const std::uint32_t colour = lit ? fg : bg;
+            for (int d = 0; d < doubling; ++d) *out++ = colour;
+        }
+    }
+}
+
+}  // namespace
+
+TextRenderer::Look TextRenderer::lookOf(Cell cell, const ScreenState& state, bool cursorHere) {
     const int fg = cell.attr & 0x0F;
     const int bg = (cell.attr >> 4) & 0x07;
     const bool hidden = isBlank(cell.ch) || fg == bg || ((cell.attr & 0x80) != 0 && !state.blinkOn);
@@ -42,25 +61,6 @@ TextRenderer::Look lookOf(Cell cell, const ScreenState& state, bool cursorHere) 
     if (hidden && !cursorHere) look.foreground = 0;
     return look;
 }
-
-void drawCell(const TextRenderer::Look& look, int x0, int y0, int doubling, PixelTarget target) {
-    const std::uint32_t fg = paletteArgb(look.foreground);
-    const std::uint32_t bg = paletteArgb(look.background);
-    const Glyph& g = glyph(look.ch);
-    const bool ninth = extendsRight(look.ch);
-    for (int line = 0; line < kCellHeight; ++line) {
-        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y0 + line) * target.stride + x0;
-        const bool underline = look.cursor && line >= kCursorFirstLine && line <= kCursorLastLine;
-        const unsigned bits = g[line];
-        for (int column = 0; column < 9; ++column) {
-            const bool lit = underline || (column < 8 ? (bits >> (7 - column)) & 1 : ninth && (bits & 1));
-            const std::uint32_t colour = lit ? fg : bg;
-            for (int d = 0; d < doubling; ++d) *out++ = colour;
-        }
-    }
-}
-
-}  // namespace
 
 std::vector<PixelRect> TextRenderer::render(const DisplayMemory& memory, const ScreenState& state,
                                             PixelTarget target) {

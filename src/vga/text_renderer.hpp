@@ -70,6 +70,8 @@ public:
         bool cursor = false;
         bool operator==(const Look&) const = default;
     };
+    // The look of `cell` on the screen `state`, the cursor on it or not.
+    static Look lookOf(Cell cell, const ScreenState& state, bool cursorHere);
 
 private:
     std::array<Look, kCells> drawn_{};

@@ -12,22 +12,26 @@ void AudioFeed::clear() {
 }
 
 void AudioFeed::pump(double now, const Sink& sink) {
-    if (synth_.silent()) {
-        // What was handed over plays out by itself.
-        next_.reset();
-        return;
-    }
-    // After silence, or when the page fell behind (a throttled tab), the
-    // sound starts afresh a little ahead of the clock, on a whole sample so
-    // that the blocks after it do too.
+    // What was handed over plays out by itself.
+    if (synth_.silent()) return;
+    // A tone queued while what was handed over still plays starts where
+    // that ends, as the tones of a queue do. After silence, or when the
+    // page fell behind (a throttled tab), the sound starts afresh a little
+    // ahead of the clock, on a whole sample so that the blocks after it do
+    // too.
     if (!next_ || *next_ < now) {
         const double rate = synth_.sampleRate();
         next_ = std::round((now + kStartDelay) * rate) / rate;
     }
     while (*next_ < now + kLead && !synth_.silent()) {
         synth_.render(block_.data(), block_.size());
-        sink(block_.data(), block_.size(), *next_);
-        *next_ += static_cast<double>(block_.size()) / synth_.sampleRate();
+        std::size_t count = block_.size();
+        // The last block ends with the sound: the silence after it is not
+        // handed over, so that the next tone can follow at once.
+        if (synth_.silent())
+            while (count > 0 && block_[count - 1] == 0.0f) --count;
+        if (count > 0) sink(block_.data(), count, *next_);
+        *next_ += static_cast<double>(count) / synth_.sampleRate();
     }
 }
 

@@ -3,7 +3,8 @@
 // which it starts, so that the blocks join without a gap. Only a short lead
 // is rendered ahead of the audio clock, so the sound still follows the game
 // when it stops the tones; while nothing sounds, nothing is rendered and no
-// wake-up is asked for.
+// wake-up is asked for. A tone queued while the sound handed over is still
+// playing starts when that ends, not on top of it.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,9 @@ public:
 private:
     ToneSynth synth_;
     std::vector<float> block_;
-    std::optional<double> next_;  // the start of the next block, while sounding
+    // The start of the next block: while sounding, and after it the end of
+    // the sound last handed over.
+    std::optional<double> next_;
 };
 
 }  // namespace mk::web

@@ -11,6 +11,7 @@ var mkPage = (function () {
   var audio = null, audioOut = null;
   var readbackPtr = 0;
   var blocksPlayed = 0, audioRan = false;
+  var schedule = [];  // the latest blocks handed over: [start, seconds]
   var soundEnd = 0, idleTimer = null;
   var layout = document.getElementById('layout');
   var game = document.getElementById('game');
@@ -24,6 +25,11 @@ var mkPage = (function () {
   var declaration = null, incoming = null;
   var announced = '', pendingAnnouncement = null, announceTimer = null;
   var touchSeen = false, composing = false, enterSince229 = false;
+  // The name field as the text box holds it: the field's text (as the game
+  // has it, or as it will once the keys sent are taken) and the cursor.
+  var boxText = '', boxCaret = 0, fieldShown = false;
+  var zoomed = false, side = false;
+  var gameEnded = false;
   var coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
 
   function call(name, types, args) {
@@ -51,16 +57,48 @@ var mkPage = (function () {
   // (the whole window, less the soft keys when they are shown), at any
   // scale, in whole device pixels, and is drawn without smoothing. The
   // layout is the page's style; this follows it whenever it changes size.
+  //
+  // While the name field is typed into with a phone's keyboard up (the
+  // visual viewport well short of the layout viewport) and its rows would
+  // be drawn less than 12 CSS px tall, the screen is shown larger than its
+  // box, around the field's cursor.
+  var kTypingRow = 12;
+  function keyboardUp() {
+    var view = window.visualViewport;
+    return !!view && document.activeElement === input && !keysPanel.hidden &&
+      view.height < 0.85 * document.documentElement.clientHeight;
+  }
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var width = game.clientWidth, height = game.clientHeight;
     var factor = Math.min(width / W, height / H);
     if (!(factor > 0)) return;
-    canvas.style.width = (Math.floor(W * factor * ratio) / ratio) + 'px';
-    canvas.style.height = (Math.floor(H * factor * ratio) / ratio) + 'px';
+    var zoom = fieldShown && keyboardUp() && factor * H / 25 < kTypingRow;
+    if (zoom) factor = kTypingRow * 25 / H;
+    var cssWidth = Math.floor(W * factor * ratio) / ratio, cssHeight = Math.floor(H * factor * ratio) / ratio;
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = cssHeight + 'px';
+    if (zoom !== zoomed) { zoomed = zoom; canvas.classList.toggle('zoomed', zoom); }
+    if (zoom) {
+      var shown = mkPage.readback();
+      var columns = shown ? shown.width : 80;
+      var row = shown ? shown.cursor.row : 13, column = shown ? shown.cursor.column : 40;
+      var x = (column - 0.5) * cssWidth / columns, y = (row - 0.5) * cssHeight / 25;
+      var left = Math.min(0, Math.max(width - cssWidth, width / 2 - x));
+      var top = Math.min(0, Math.max(height - cssHeight, height / 2 - y));
+      canvas.style.left = Math.round(left * ratio) / ratio + 'px';
+      canvas.style.top = Math.round(top * ratio) / ratio + 'px';
+    } else {
+      canvas.style.left = canvas.style.top = '';
+    }
+    fitPixels(Math.round(cssWidth * ratio), Math.round(cssHeight * ratio));
   }
   // The page is as large as what is seen of it: on a phone the visual
-  // viewport, which its keyboard shrinks (unless zoomed in).
+  // viewport, which its keyboard shrinks (unless zoomed in). Whether the
+  // soft keys go beside the screen or below it follows the way the phone is
+  // held: the layout viewport, which the keyboard leaves as it is (or, where
+  // a browser shrinks that too while the text box is typed into, the
+  // screen's orientation).
   function fitLayout() {
     var view = window.visualViewport;
     var seen = view && Math.abs(view.scale - 1) < 0.01;
@@ -68,6 +106,30 @@ var mkPage = (function () {
     var w = Math.round(width) + 'px', h = Math.round(height) + 'px';
     if (layout.style.width !== w) layout.style.width = w;
     if (layout.style.height !== h) layout.style.height = h;
+    var root = document.documentElement;
+    var held = root.clientWidth > root.clientHeight;
+    var orientation = window.screen && window.screen.orientation && window.screen.orientation.type;
+    if (document.activeElement === input && orientation && !keysPanel.hidden) held = /^landscape/.test(orientation);
+    if (held !== side) { side = held; layout.classList.toggle('side', side); }
+    if (canvas) fit();
+    fitLabels();
+  }
+
+  // Drawn at its own size or larger, the canvas holds the program's 720 x
+  // 400 pixels and the browser enlarges them without smoothing, which keeps
+  // every pixel. Smaller, it holds as many pixels as it is shown with, made
+  // by the program's line-keeping reduction (a nearest-pixel reduction by
+  // the browser would drop the board's one-pixel lines).
+  var reduced = null;  // { w, h } while the canvas is drawn smaller
+  function fitPixels(w, h) {
+    var want = w < W || h < H ? { w: Math.max(1, w), h: Math.max(1, h) } : null;
+    if (JSON.stringify(want) === JSON.stringify(reduced)) return;
+    reduced = want;
+    canvas.width = reduced ? reduced.w : W;
+    canvas.height = reduced ? reduced.h : H;
+    image = null;
+    damage = { x: 0, y: 0, w: W, h: H };
+    if (!frameRequested) { frameRequested = true; window.requestAnimationFrame(draw); }
   }
 
   function takeCanvas() {
@@ -81,7 +143,15 @@ var mkPage = (function () {
   // one on the canvas; none is asked for while nothing changes.
   function draw() {
     frameRequested = false;
-    if (!damage) return;
+    if (!damage || !imagePtr) return;
+    if (reduced) {
+      if (!ready) return;
+      var ptr = Module._mk_reduced(consolePtr, reduced.w, reduced.h);
+      var bytes = new Uint8ClampedArray(HEAPU8.buffer, ptr, reduced.w * reduced.h * 4);
+      context.putImageData(new ImageData(bytes, reduced.w, reduced.h), 0, 0);
+      damage = null;
+      return;
+    }
     if (!image || imageBuffer !== HEAPU8.buffer) {
       imageBuffer = HEAPU8.buffer;
       image = new ImageData(new Uint8ClampedArray(imageBuffer, imagePtr, W * H * 4), W, H);
@@ -121,11 +191,20 @@ var mkPage = (function () {
       announceTimer = setTimeout(function () { announceTimer = null; flushAnnouncement(); }, wait);
       return;
     }
+    // The same text again (a summary asked for twice) is still a change.
+    if (live.textContent === pendingAnnouncement) pendingAnnouncement += '\u00a0';
     live.textContent = pendingAnnouncement;
     pendingAnnouncement = null;
   }
   function announce(text) {
     if (!text || text === announced) return;
+    announced = text;
+    pendingAnnouncement = text;
+    flushAnnouncement();
+  }
+  // Said whether or not it was said before: what the player asked for.
+  function speak(text) {
+    if (!text) return;
     announced = text;
     pendingAnnouncement = text;
     flushAnnouncement();
@@ -137,6 +216,7 @@ var mkPage = (function () {
   function showKeys() {
     var wanted = keysWanted();
     if (keysPanel.hidden === wanted) keysPanel.hidden = !wanted;
+    fitLabels();
   }
   if (coarse) {
     if (coarse.addEventListener) coarse.addEventListener('change', showKeys);
@@ -148,14 +228,21 @@ var mkPage = (function () {
     showKeys();
   }
 
-  // The declaration's soft keys and Escape, as buttons; a button whose
-  // label stays is kept as it is (and keeps the focus).
+  // The declaration's soft keys, "Bord" where the screen has a summary,
+  // and Escape where it acts and no soft key stands for it already, as
+  // buttons; a button whose label stays is kept as it is (and keeps the
+  // focus). The arrows go where a keyboard has them.
+  var kOverview = -2, kEscape = -1;
   function buildKeys() {
-    var wanted = [];
+    var wanted = [], arrows = false, escape = declaration.escapeActs;
     declaration.zones.forEach(function (zone) {
-      if (zone.softKey) wanted.push({ index: zone.index, label: zone.label, typing: zone.typing });
+      if (!zone.softKey) return;
+      wanted.push({ index: zone.index, label: zone.label, role: zone.role });
+      if (zone.role === 'escape') escape = false;
+      if (zone.role && zone.role !== 'escape') arrows = true;
     });
-    wanted.push({ index: -1, label: 'Escape', typing: false });
+    if (declaration.overview) wanted.push({ index: kOverview, label: 'Bord', role: '' });
+    if (escape && wanted.length > 0) wanted.push({ index: kEscape, label: 'Escape', role: '' });
     var focused = Array.prototype.indexOf.call(keysPanel.children, document.activeElement);
     for (var i = 0; i < wanted.length; ++i) {
       var button = keysPanel.children[i];
@@ -165,16 +252,46 @@ var mkPage = (function () {
         button.addEventListener('click', pressSoftKey);
       }
       if (button.textContent !== wanted[i].label) button.textContent = wanted[i].label;
+      var role = wanted[i].role === 'escape' ? '' : wanted[i].role;
+      if (button.className !== role) button.className = role;
       button.mkZone = { index: wanted[i].index, generation: declaration.generation };
     }
     while (keysPanel.children.length > wanted.length) keysPanel.removeChild(keysPanel.lastChild);
-    if (focused >= wanted.length) keysPanel.lastChild.focus();
+    if (keysPanel.classList.contains('arrows') !== arrows) keysPanel.classList.toggle('arrows', arrows);
+    if (focused >= wanted.length && keysPanel.lastChild) keysPanel.lastChild.focus();
+    fitLabels();
+  }
+  // A label too long for its key ("1. Molvelderskampioentje spelen" in a
+  // narrow column) is set smaller until it fits whole words, down to 11 px;
+  // only then is a word broken.
+  function fitLabels() {
+    if (keysPanel.hidden) return;
+    Array.prototype.forEach.call(keysPanel.children, function (button) {
+      var over = function () {
+        return button.scrollHeight > button.clientHeight + 1 || button.scrollWidth > button.clientWidth + 1;
+      };
+      if (button.style.fontSize) button.style.fontSize = '';
+      if (button.style.overflowWrap) button.style.overflowWrap = '';
+      var size = parseFloat(getComputedStyle(button).fontSize);
+      while (size > 11 && over()) {
+        size -= 1;
+        button.style.fontSize = size + 'px';
+      }
+      if (over()) button.style.overflowWrap = 'break-word';
+    });
   }
   function pressSoftKey(event) {
     var zone = event.currentTarget.mkZone;
     if (!ready || !zone) return;
-    if (zone.index < 0) Module._mk_soft_escape(consolePtr);
-    else if (Module._mk_soft_key(consolePtr, zone.index, zone.generation) === 2) focusTyping();
+    if (zone.index === kOverview) {
+      if (declaration && declaration.generation === zone.generation) speak(declaration.overview);
+      return;
+    }
+    // What the text box holds goes to the game first, a composition too,
+    // which ends here: Enter ends the name as typed.
+    if (document.activeElement === input) commitTyping();
+    if (zone.index === kEscape) Module._mk_soft_escape(consolePtr);
+    else if (Module._mk_soft_key(consolePtr, zone.index, zone.generation) === 2) focusTyping(true);
   }
   // A soft key pressed while the name field's text box has the focus
   // leaves the focus there, and the phone's keyboard up.
@@ -204,24 +321,40 @@ var mkPage = (function () {
   // A release is a gesture that allows sound and the phone's keyboard.
   screenCanvas.addEventListener('pointerup', function (event) {
     if (!ready || !counts(event)) return;
-    if (Module._mk_pointer_up.apply(null, [consolePtr].concat(pointerAt(event))) === 2) focusTyping();
+    if (Module._mk_pointer_up.apply(null, [consolePtr].concat(pointerAt(event))) === 2) focusTyping(true);
   });
   screenCanvas.addEventListener('pointercancel', function () { if (ready) Module._mk_pointer_cancel(consolePtr); });
   // The focus stays where it is (the name field's text box) when the
   // screen is pressed.
   screenCanvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
+  game.addEventListener('mousedown', function (event) {
+    if (document.activeElement === input) event.preventDefault();
+  });
   game.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 
   // ---- the name field's text box ----
 
-  function focusTyping() {
-    if (document.activeElement !== input) input.focus({ preventScroll: true });
+  // `pressed`: in a press's handler, which may raise a phone's keyboard
+  // where a focus given outside one did not (iOS): the box is focused
+  // anew then.
+  function focusTyping(pressed) {
+    if (document.activeElement === input && pressed && !composing) input.blur();
+    if (document.activeElement !== input) {
+      input.focus({ preventScroll: true });
+      mirrorField();
+      fitLayout();
+    }
   }
-  function takeText() {
-    var text = input.value;
-    if (!text) return;
-    input.value = '';
-    if (ready) call('mk_typed_text', ['number', 'string'], [consolePtr, text]);
+  // (Called directly: while the game sleeps, ccall answers with a promise.)
+  function typeable(text) {
+    var size = 3 * text.length + 1, ptr = Module._malloc(size);
+    stringToUTF8(text, ptr, size);
+    var out = UTF8ToString(Module._mk_typeable(consolePtr, ptr));
+    Module._free(ptr);
+    return out;
+  }
+  function sendText(text) {
+    if (text) call('mk_typed_text', ['number', 'string'], [consolePtr, text]);
   }
   function typedKey(key, event) {
     if (!ready) return false;
@@ -229,37 +362,104 @@ var mkPage = (function () {
                 [consolePtr, key, event && event.shiftKey ? 1 : 0, event && event.ctrlKey ? 1 : 0,
                  event && event.altKey ? 1 : 0, event && event.metaKey ? 1 : 0]) !== 0;
   }
-  // Phone keyboards commit text without key events (or with key code 229):
-  // the text is taken from the box once it is committed, then the box is
-  // emptied.
-  input.addEventListener('compositionstart', function () { composing = true; });
-  input.addEventListener('compositionend', function () { composing = false; takeText(); });
-  input.addEventListener('input', function (event) {
-    if (composing || event.isComposing) return;
+  // The text box holds the name field's text with its cursor, as an edit
+  // box that a screen reader reads; what the player's keyboard changes in
+  // it (typed, composed, pasted, corrected, deleted) goes to the game as
+  // the keys that make the same change in the field, and the box then
+  // takes the field's text back from the game. During a composition the
+  // box is left to the keyboard, and each composed letter reaches the game
+  // as it comes.
+  var sentSinceDeclared = false;  // keys the game has not yet taken
+  function mirrorField() {
+    if (composing || !fieldShown || sentSinceDeclared) return;
+    var text = declaration.fieldText, caret = Math.max(0, declaration.fieldCaret);
+    while (text.length < caret) text += ' ';
+    boxText = text;
+    boxCaret = caret;
+    if (input.value !== text) input.value = text;
+    if (document.activeElement === input && (input.selectionStart !== caret || input.selectionEnd !== caret))
+      input.setSelectionRange(caret, caret);
+  }
+  function takeText() {
+    if (!ready || !fieldShown) return;
+    var now = typeable(input.value), was = boxText;
+    if (now === was) return;
+    var start = 0;
+    while (start < now.length && start < was.length && now[start] === was[start]) ++start;
+    var end = 0;
+    while (end < now.length - start && end < was.length - start &&
+           now[now.length - 1 - end] === was[was.length - 1 - end]) ++end;
+    var removed = was.length - start - end, inserted = Array.from(now.slice(start, now.length - end));
+    // To the end of what went, Backspace over it, then what came: typed
+    // over blanks made by Insert where text follows (the field types over).
+    var to = start + removed;
+    for (; boxCaret < to; ++boxCaret) typedKey('ArrowRight');
+    for (; boxCaret > to; --boxCaret) typedKey('ArrowLeft');
+    for (var i = 0; i < removed; ++i) typedKey('Backspace');
+    for (var k = 0; k < inserted.length; ++k) {
+      if (end > 0) typedKey('Insert');
+      sendText(inserted[k]);
+    }
+    sentSinceDeclared = true;
+    boxText = now;
+    boxCaret = start + inserted.length;
+  }
+  // The box as the field will be once the keys sent are taken, less what
+  // the field cannot hold.
+  function tidyBox() {
+    if (composing || input.value === boxText) return;
+    input.value = boxText;
+    input.setSelectionRange(boxCaret, boxCaret);
+  }
+  // A soft key while the box has the focus: the box's text is the game's
+  // first, and a composition ends as it stands.
+  function commitTyping() {
     takeText();
+    if (composing) {
+      composing = false;
+      input.blur();
+      input.focus({ preventScroll: true });
+      mirrorField();
+    }
+  }
+  // Phone keyboards commit text without key events (or with key code 229),
+  // and compose words in the box: each change is taken as it comes.
+  input.addEventListener('compositionstart', function () { composing = true; });
+  input.addEventListener('compositionend', function () {
+    if (!composing) return;
+    composing = false;
+    takeText();
+    tidyBox();
+    mirrorField();
+  });
+  input.addEventListener('input', function () {
+    takeText();
+    tidyBox();
   });
   input.addEventListener('beforeinput', function (event) {
     if (composing || event.isComposing) return;
-    if (event.inputType === 'deleteContentBackward' && input.value === '') {
-      event.preventDefault();
-      typedKey('Backspace');
-    } else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+    if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
       event.preventDefault();
       typedKey('Enter');
     }
   });
   // The named keys of a keyboard (Enter, Backspace, Escape, the arrows)
-  // go to the game; the characters come as text.
+  // go to the game; the characters come as text. A dead key is the box's:
+  // the character it makes with the next key comes as text.
   input.addEventListener('keydown', function (event) {
     enterSince229 = event.keyCode === 229;
     if (composing || event.isComposing || event.keyCode === 229) return;
-    if (event.key === 'Tab' || Array.from(event.key).length === 1) return;
+    // Tab moves between the soft keys while they are shown; otherwise it
+    // is the game's, as it is outside the box.
+    if ((event.key === 'Tab' && !keysPanel.hidden) || event.key === 'Dead' || Array.from(event.key).length === 1) return;
+    takeText();
     if (typedKey(event.key, event)) event.preventDefault();
   });
   input.addEventListener('keyup', function (event) {
     // A keyboard that sent Enter as key code 229 shows it on the key's release.
     if (enterSince229 && event.key === 'Enter' && !composing) {
       enterSince229 = false;
+      takeText();
       typedKey('Enter');
     }
   });
@@ -269,13 +469,36 @@ var mkPage = (function () {
     if (!enterSince229) typedKey('Enter');
     enterSince229 = false;
   });
+  input.addEventListener('focus', fitLayout);
+  input.addEventListener('blur', fitLayout);
 
   function leaveTyping() {
+    composing = false;
+    if (input.value !== '') input.value = '';
+    boxText = '';
+    boxCaret = 0;
     if (document.activeElement !== input) return;
-    takeText();
     input.blur();
     game.focus({ preventScroll: true });
   }
+
+  // ---- after the end: "Opnieuw spelen" ----
+
+  var endPanel = document.getElementById('end');
+  var again = document.getElementById('again');
+  function playAgain() {
+    if (gameEnded && ready) Module._mk_restart(consolePtr);
+  }
+  again.addEventListener('click', function (event) { event.stopPropagation(); playAgain(); });
+  window.addEventListener('keydown', function (event) {
+    if (gameEnded && event.key === 'Enter' && event.target !== again) {
+      event.preventDefault();
+      playAgain();
+    }
+  });
+  window.addEventListener('pointerup', function (event) {
+    if (gameEnded && event.isPrimary && event.target !== again) playAgain();
+  });
 
   // ---- the layout ----
 
@@ -283,6 +506,8 @@ var mkPage = (function () {
   else window.addEventListener('resize', function () { if (canvas) fit(); });
   window.addEventListener('resize', fitLayout);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fitLayout);
+  if (window.screen && window.screen.orientation && window.screen.orientation.addEventListener)
+    window.screen.orientation.addEventListener('change', fitLayout);
   fitLayout();
   showKeys();
   game.focus({ preventScroll: true });
@@ -351,6 +576,8 @@ var mkPage = (function () {
       source.connect(audioOut);
       source.start(at);
       blocksPlayed++;
+      schedule.push([at, count / audio.sampleRate]);
+      if (schedule.length > 400) schedule.shift();
       soundEnd = Math.max(soundEnd, at + count / audio.sampleRate);
       resumeAudio();
     },
@@ -367,27 +594,52 @@ var mkPage = (function () {
     },
 
     ended: function () {
-      var end = document.getElementById('end');
-      end.hidden = false;
+      gameEnded = true;
+      endPanel.hidden = false;
       while (keysPanel.firstChild) keysPanel.removeChild(keysPanel.firstChild);
-      announce(end.textContent);
+      again.focus({ preventScroll: true });
+      announce(document.getElementById('end-text').textContent);
     },
+    restarted: function () {
+      gameEnded = false;
+      endPanel.hidden = true;
+      announced = '';
+      game.focus({ preventScroll: true });
+    },
+    speak: speak,
 
     // The declaration of press zones, handed over zone by zone whenever it
     // changes; the rows of the screen come in between, those that changed.
-    declareBegin: function (generation, spoken) {
-      incoming = { generation: generation, spoken: spoken, zones: [] };
+    declareBegin: function (generation, spoken, overview, fieldText, fieldCaret, escapeActs) {
+      incoming = { generation: generation, spoken: spoken, overview: overview, fieldText: fieldText,
+                   fieldCaret: fieldCaret, escapeActs: escapeActs, zones: [] };
     },
-    declareZone: function (index, label, softKey, typing, placed) {
-      incoming.zones.push({ index: index, label: label, softKey: softKey, typing: typing, placed: placed });
+    declareZone: function (index, label, softKey, typing, placed, role) {
+      incoming.zones.push({ index: index, label: label, softKey: softKey, typing: typing, placed: placed,
+                            role: role });
     },
     row: function (row, text) { rowElements[row].textContent = text; },
     declareEnd: function () {
+      var editing = fieldShown && document.activeElement === input;
+      sentSinceDeclared = false;
       declaration = incoming;
       incoming = null;
       buildKeys();
-      announce(declaration.spoken);
-      if (!declaration.zones.some(function (zone) { return zone.typing; })) leaveTyping();
+      fieldShown = declaration.zones.some(function (zone) { return zone.typing; });
+      // Once the name field has its question said, what an edit changes is
+      // read from the text box, which holds the field's text and cursor,
+      // not said again in the live region.
+      if (fieldShown && editing) announced = declaration.spoken;
+      else announce(declaration.spoken);
+      if (fieldShown) {
+        // The text box takes the keys, so that a dead key or a keyboard's
+        // composition makes its character as in any text field.
+        focusTyping();
+        mirrorField();
+        if (zoomed && canvas) fit();
+      } else {
+        leaveTyping();
+      }
     },
     // Whether a key belongs to one of the page's own elements now: the text
     // box takes its own, a soft key its Enter and space, and Tab moves
@@ -402,10 +654,12 @@ var mkPage = (function () {
     declaration: function () { return declaration; },
 
     // The sound so far: the audio context's state ('none' before the first
-    // key), whether it has ever run, and how many blocks of samples were
-    // handed to it.
+    // key), whether it has ever run, how many blocks of samples were handed
+    // to it, and when the latest of them play ([start, seconds] on the
+    // audio clock).
     audioReport: function () {
-      return { state: audio ? audio.state : 'none', ran: audioRan, blocks: blocksPlayed };
+      return { state: audio ? audio.state : 'none', ran: audioRan, blocks: blocksPlayed,
+               schedule: schedule.slice() };
     },
 
     setReadback: function (ptr) { readbackPtr = ptr; },

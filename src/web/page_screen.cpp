@@ -1,8 +1,10 @@
 #include "web/page_screen.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "vga/blink_clock.hpp"
+#include "vga/palette.hpp"
 
 namespace mk::web {
 
@@ -35,6 +37,70 @@ std::optional<std::chrono::nanoseconds> PageScreen::nextChange(std::chrono::nano
         if (!next || cursor < *next) next = cursor;
     }
     return next;
+}
+
+const std::uint8_t* PageScreen::reduced(int width, int height) {
+    width = std::clamp(width, 1, kScreenWidth);
+    height = std::clamp(height, 1, kScreenHeight);
+    reduced_.resize(static_cast<std::size_t>(width) * height * 4);
+    reduceKeepingLines(argb_.data(), shownMemory_, shownState_, width, height, reduced_.data());
+    return reduced_.data();
+}
+
+void reduceKeepingLines(const std::uint32_t* argb, const DisplayMemory& memory, const vga::ScreenState& state,
+                        int width, int height, std::uint8_t* rgba) {
+    const int columns = state.width == 40 ? 40 : 80;
+    const int cellWidth = kScreenWidth / columns, cellHeight = kScreenHeight / kRows;
+    // Each cell's background as drawn.
+    std::vector<std::uint32_t> background(static_cast<std::size_t>(kRows) * columns);
+    for (int i = 0; i < kRows * columns; ++i)
+        background[static_cast<std::size_t>(i)] =
+            vga::paletteArgb(vga::TextRenderer::lookOf(memory[static_cast<std::size_t>(i)], state, false).background);
+    auto foreground = [&](int x, int y) {
+        const std::uint32_t pixel = argb[static_cast<std::size_t>(y) * kScreenWidth + x];
+        return pixel != background[static_cast<std::size_t>(y / cellHeight) * columns + x / cellWidth];
+    };
+    // The source box of result pixel i of n over a side of `size`.
+    auto box = [](int i, int n, int size) {
+        const int first = static_cast<int>(static_cast<long long>(i) * size / n);
+        const int last = std::max(first + 1, static_cast<int>(static_cast<long long>(i + 1) * size / n));
+        return std::pair{first, last};
+    };
+
+    // Rows first: for every column of the screen, each result row takes
+    // the first foreground pixel of its rows.
+    struct Taken {
+        std::uint32_t pixel;
+        bool foreground;
+    };
+    std::vector<Taken> rows(static_cast<std::size_t>(height) * kScreenWidth);
+    for (int j = 0; j < height; ++j) {
+        const auto [first, last] = box(j, height, kScreenHeight);
+        for (int x = 0; x < kScreenWidth; ++x) {
+            int y = first;
+            while (y < last && !foreground(x, y)) ++y;
+            const bool found = y < last;
+            if (!found) y = first;
+            rows[static_cast<std::size_t>(j) * kScreenWidth + x] = {argb[static_cast<std::size_t>(y) * kScreenWidth + x],
+                                                                     found};
+        }
+    }
+    // Then columns, the same way.
+    for (int i = 0; i < width; ++i) {
+        const auto [first, last] = box(i, width, kScreenWidth);
+        for (int j = 0; j < height; ++j) {
+            const Taken* line = &rows[static_cast<std::size_t>(j) * kScreenWidth];
+            int x = first;
+            while (x < last && !line[x].foreground) ++x;
+            if (x == last) x = first;
+            const std::uint32_t p = line[x].pixel;
+            std::uint8_t* out = rgba + (static_cast<std::size_t>(j) * width + i) * 4;
+            out[0] = static_cast<std::uint8_t>(p >> 16);
+            out[1] = static_cast<std::uint8_t>(p >> 8);
+            out[2] = static_cast<std::uint8_t>(p);
+            out[3] = static_cast<std::uint8_t>(p >> 24);
+        }
+    }
 }
 
 void copyToRgba(const std::uint32_t* argb, int stride, vga::PixelRect rect, std::uint8_t* rgba) {

@@ -30,6 +30,11 @@ public:
     // kScreenWidth x kScreenHeight pixels, 4 bytes each: red, green, blue,
     // alpha.
     const std::uint8_t* rgba() const { return rgba_.data(); }
+    // The last presented screen reduced to `width` x `height` pixels (at
+    // most kScreenWidth x kScreenHeight, at least 1 x 1) in the same RGBA
+    // bytes, keeping every line: see reduceKeepingLines. Valid until the
+    // next call.
+    const std::uint8_t* reduced(int width, int height);
     // What was presented last.
     const DisplayMemory& shownMemory() const { return shownMemory_; }
     const vga::ScreenState& shownState() const { return shownState_; }
@@ -38,6 +43,7 @@ private:
     vga::TextRenderer renderer_;
     std::vector<std::uint32_t> argb_;
     std::vector<std::uint8_t> rgba_;
+    std::vector<std::uint8_t> reduced_;
     DisplayMemory shownMemory_{};
     vga::ScreenState shownState_;
 };
@@ -45,6 +51,17 @@ private:
 // The ARGB words of `rect` as RGBA bytes at the same place of an image of
 // the same stride (in pixels).
 void copyToRgba(const std::uint32_t* argb, int stride, vga::PixelRect rect, std::uint8_t* rgba);
+
+// A text screen's pixels (`argb`, kScreenWidth x kScreenHeight) made
+// smaller, `width` x `height`, so that no line of the picture disappears:
+// each pixel of the result stands for a box of the screen's pixels and
+// takes, of those, the first that is drawn in its cell's foreground (a
+// stroke of a character, a line of the board or the frame, the cursor),
+// or else the cell's background. Done one direction, then the other. Thin
+// strokes stay, at least a pixel wide; gaps between strokes may close.
+// `memory` and `state` are the screen drawn. The result is RGBA bytes.
+void reduceKeepingLines(const std::uint32_t* argb, const DisplayMemory& memory, const vga::ScreenState& state,
+                        int width, int height, std::uint8_t* rgba);
 
 // The smallest rectangle holding all of `rects`; nothing when there are none.
 std::optional<vga::PixelRect> boundingRect(const std::vector<vga::PixelRect>& rects);

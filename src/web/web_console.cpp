@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.hpp"
 #include "web/pointer_cell.hpp"
 
 
@@ -24,17 +25,26 @@ EM_JS(void, mk_page_damage, (const void* rgba, int x, int y, int w, int h),
 EM_JS(int, mk_page_monochrome, (), { return mkPage.monochrome() ? 1 : 0; });
 EM_JS(void, mk_page_readback, (const void* readback), { mkPage.setReadback(readback); });
 EM_JS(void, mk_page_ended, (), { mkPage.ended(); });
+EM_JS(void, mk_page_restarted, (), { mkPage.restarted(); });
 EM_JS(double, mk_page_time_of_day, (), {
     var d = new Date();
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
 // The declaration of press zones, zone by zone, and the screen's rows.
-EM_JS(void, mk_page_declare_begin, (unsigned generation, const char* spoken), {
-    mkPage.declareBegin(generation, UTF8ToString(spoken));
-});
-EM_JS(void, mk_page_declare_zone, (int index, const char* label, int softKey, int typing, int placed), {
-    mkPage.declareZone(index, UTF8ToString(label), softKey !== 0, typing !== 0, placed !== 0);
-});
+EM_JS(void, mk_page_declare_begin,
+      (unsigned generation, const char* spoken, const char* overview, const char* fieldText, int fieldCaret,
+       int escapeActs),
+      {
+          mkPage.declareBegin(generation, UTF8ToString(spoken), UTF8ToString(overview), UTF8ToString(fieldText),
+                              fieldCaret, escapeActs !== 0);
+      });
+EM_JS(void, mk_page_declare_zone,
+      (int index, const char* label, int softKey, int typing, int placed, const char* role), {
+          mkPage.declareZone(index, UTF8ToString(label), softKey !== 0, typing !== 0, placed !== 0,
+                             UTF8ToString(role));
+      });
+// The screen's summary, asked for by its key.
+EM_JS(void, mk_page_speak, (const char* text), { mkPage.speak(UTF8ToString(text)); });
 EM_JS(void, mk_page_declare_end, (), { mkPage.declareEnd(); });
 // The page hands this console back with every press it reports.
 EM_JS(void, mk_page_console, (void* console), { mkPage.setConsole(console); });
@@ -48,6 +58,26 @@ EM_JS(void, mk_audio_silence, (), { mkPage.audioSilence(); });
 
 namespace mk::web {
 namespace {
+
+// The one key a zone stands for, where the page needs to know it: the
+// arrows, laid out as on a keyboard, and Escape, which needs no soft key
+// of the page's own then.
+const char* roleOf(const PressZone& zone) {
+    if (zone.keys.size() != 1) return "";
+    const Key& key = zone.keys[0];
+    if (key == keys::up) return "up";
+    if (key == keys::down) return "down";
+    if (key == keys::left) return "left";
+    if (key == keys::right) return "right";
+    if (key == keys::escape) return "escape";
+    return "";
+}
+
+// The key that reads the screen's summary (B for "bord"), with no Ctrl,
+// Alt or system key.
+bool asksForOverview(const BrowserKey& event) {
+    return (event.key == "b" || event.key == "B") && !event.ctrl && !event.alt && !event.meta;
+}
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* console) {
     const BrowserKey key{event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
@@ -82,6 +112,12 @@ bool WebConsole::keyDown(const BrowserKey& event) {
     if (ended_) return false;
     startSound();
     if (mk_page_key_elsewhere(std::string(event.key).c_str()) != 0) return false;
+    // Where the waiting screen has a summary, its key reads it out and the
+    // game never sees that key.
+    if (asksForOverview(event) && !pressZones().overview.empty()) {
+        mk_page_speak(pressZones().overview.c_str());
+        return true;
+    }
     const std::optional<Key> key = pcKeyFor(event);
     if (!key) return false;
     // A key that finds the buffer full is lost, as on the PC.
@@ -145,10 +181,17 @@ WebConsole::Press WebConsole::softKey(int index, unsigned generation) {
 }
 
 void WebConsole::softEscape() {
-    if (ended_) return;
+    if (ended_ || !pressZones().escapeActs) return;
     startSound();
     typeAhead_.push(keys::escape);
     mk_page_wake();
+}
+
+const char* WebConsole::typeable(std::string_view utf8) {
+    std::string code;
+    for (const Key& key : keysForTypedText(utf8)) code += key;
+    typeable_ = cp437ToUtf8(code);
+    return typeable_.c_str();
 }
 
 void WebConsole::publishPresses(bool force) {
@@ -156,11 +199,12 @@ void WebConsole::publishPresses(bool force) {
     if (!force && generation == publishedGeneration_) return;
     publishedGeneration_ = generation;
     const PressZones& declared = pressZones();
-    mk_page_declare_begin(generation, declared.spoken.c_str());
+    mk_page_declare_begin(generation, declared.spoken.c_str(), declared.overview.c_str(),
+                          declared.fieldText.c_str(), declared.fieldCaret, declared.escapeActs);
     for (std::size_t i = 0; i < declared.zones.size(); ++i) {
         const PressZone& zone = declared.zones[i];
         mk_page_declare_zone(static_cast<int>(i), zone.label.c_str(), zone.softKey, zone.typing,
-                             zone.width > 0);
+                             zone.width > 0, roleOf(zone));
     }
     // A screen that waits for a press has settled: its rows are read now,
     // not while it is being drawn, nor at each blink.
@@ -250,7 +294,25 @@ void WebConsole::finish() {
     publishPresses(true);
     ended_ = true;
     readback_.ended = 1;
+    restartAsked_ = false;
     mk_page_ended();
+}
+
+void WebConsole::waitForRestart() {
+    while (!restartAsked_) mk_page_sleep(-1);
+    ended_ = false;
+    readback_.ended = 0;
+    restartAsked_ = false;
+    typeAhead_.clear();
+    clicks_.cancel();
+    mk_page_restarted();
+}
+
+void WebConsole::askRestart() {
+    if (!ended_ || restartAsked_) return;
+    startSound();
+    restartAsked_ = true;
+    mk_page_wake();
 }
 
 }  // namespace mk::web
@@ -274,6 +336,11 @@ EMSCRIPTEN_KEEPALIVE int mk_soft_key(WebConsole* page, int index, unsigned gener
     return static_cast<int>(page->softKey(index, generation));
 }
 EMSCRIPTEN_KEEPALIVE void mk_soft_escape(WebConsole* page) { page->softEscape(); }
+EMSCRIPTEN_KEEPALIVE void mk_restart(WebConsole* page) { page->askRestart(); }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* mk_reduced(WebConsole* page, int width, int height) {
+    return page->reducedScreen(width, height);
+}
+EMSCRIPTEN_KEEPALIVE const char* mk_typeable(WebConsole* page, const char* utf8) { return page->typeable(utf8); }
 EMSCRIPTEN_KEEPALIVE void mk_typed_text(WebConsole* page, const char* utf8) { page->typedText(utf8); }
 EMSCRIPTEN_KEEPALIVE int mk_typed_key(WebConsole* page, const char* key, int shift, int ctrl, int alt,
                                       int meta) {

@@ -19,6 +19,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "console/console.hpp"
 #include "console/waiting_console.hpp"
@@ -49,10 +51,16 @@ public:
     // The game has ended: the page shows how to start it again and gives
     // the keys back to the browser.
     void finish();
+    // Sleeps, after finish, until the page asks for the program again
+    // ("Opnieuw spelen"); then the keys are the game's once more.
+    void waitForRestart();
+    // The page's "Opnieuw spelen", Enter or a tap after the end.
+    void askRestart();
 
     // A keydown on the page; true when the page keeps it from the browser.
     // Keys that the page's own element has focus for (the text field, a
-    // soft key's Enter) are left to it.
+    // soft key's Enter) are left to it. Where the waiting screen has a
+    // summary (the board), B reads it out instead of reaching the game.
     bool keyDown(const BrowserKey& event);
 
     // What a press did: nothing (no zone, or not a click), pushed a zone's
@@ -67,10 +75,18 @@ public:
     // The soft key of the zone `index` of the declaration `generation`;
     // dropped when that declaration is gone.
     Press softKey(int index, unsigned generation);
-    // The soft key Escape, always there.
+    // The soft key Escape, where the waiting screen says Escape acts.
     void softEscape();
     // Text committed in the page's text field.
     void typedText(std::string_view utf8);
+    // The screen as last drawn, reduced to `width` x `height` pixels
+    // keeping every line (RGBA), for a canvas shown smaller than 720 x 400
+    // device pixels.
+    const std::uint8_t* reducedScreen(int width, int height) { return screen_.reduced(width, height); }
+    // The part of `utf8` that typing it gives the game (code page 437, no
+    // control characters), as UTF-8: the page compares its text box with
+    // the name field in these terms. Valid until the next call.
+    const char* typeable(std::string_view utf8);
     // A named key (Enter, Backspace, an arrow, ...) in the page's text
     // field; true when it is one of the game's keys.
     bool typedKey(const BrowserKey& event);
@@ -116,9 +132,11 @@ private:
     std::optional<AudioFeed> feed_;  // once sound is allowed
     Readback readback_;
     bool ended_ = false;
+    bool restartAsked_ = false;
     ClickTracker clicks_;
     unsigned publishedGeneration_ = 0;
     ReadableRows publishedRows_;
+    std::string typeable_;
 };
 
 }  // namespace mk::web

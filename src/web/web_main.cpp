@@ -1,5 +1,7 @@
 // MOLVELDERSKAMPIOENTJE in a web page: the console on the page, the random
 // source and the game, wired together.
+#include <memory>
+
 #include "game/game_state.hpp"
 #include "shell/shell.hpp"
 #include "web/web_console.hpp"
@@ -10,15 +12,22 @@ int main() {
     // main's own frame is put aside at every wait.
     auto* console = new mk::web::WebConsole(mk::web::pageAsksForMonochrome());
     auto* random = new mk::SeededRandom;
-    auto* game = new mk::Game(*console, *random);
-    try {
-        mk::startUp(*game);
-        mk::initGlobals(*game);
-        mk::runMainLoop(*game);
-    } catch (const mk::ProgramTerminated&) {
-        // The game's own end: the page says so below.
+    // After "9. Einde programma" the page offers to play again: the program
+    // starts once more from its title screen, with a game of its own, as
+    // it would when started anew.
+    for (;;) {
+        auto game = std::make_unique<mk::Game>(*console, *random);
+        try {
+            mk::startUp(*game);
+            mk::initGlobals(*game);
+            mk::runMainLoop(*game);
+        } catch (const mk::ProgramTerminated&) {
+            // The game's own end: the page says so below.
+        }
+        console->endOfProgram();
+        console->finish();
+        console->waitForRestart();
+        // The failure trap of the next game replaces this one's.
+        console->setFailureHandler(nullptr);
     }
-    console->endOfProgram();
-    console->finish();
-    return 0;
 }

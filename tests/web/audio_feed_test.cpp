@@ -69,6 +69,37 @@ TEST_F(AudioFeedTest, ATonePlaysOutThenNothingIsDue) {
     EXPECT_GE(samples, static_cast<std::size_t>(kRate / 18.2));
 }
 
+// Two short beeps asked 50 ms apart, each handed over whole at once: the
+// second follows the first, on a whole sample, as it would from a queue;
+// and a tone asked after the first has played out starts afresh.
+TEST_F(AudioFeedTest, AToneAskedWhileTheLastStillPlaysFollowsIt) {
+    const double beep = 1.5 / 18.2065;  // 82 ms, shorter than the lead
+    ASSERT_TRUE(feed.push(880, 1.5));
+    pump(1.0);
+    EXPECT_FALSE(feed.nextPump()) << "the first beep was handed over whole";
+    ASSERT_FALSE(blocks.empty());
+    const double first = blocks.front().at;
+    const Block last = blocks.back();
+    const double end = last.at + static_cast<double>(last.count) / kRate;
+    EXPECT_NEAR(end, first + beep, 2.0 / kRate) << "the silence after the sound is not handed over";
+    EXPECT_GT(last.energy, 0);
+
+    blocks.clear();
+    ASSERT_TRUE(feed.push(660, 1.5));
+    pump(1.05);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_DOUBLE_EQ(blocks.front().at, end) << "the second beep starts where the first ends";
+    for (std::size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_NEAR(blocks[i].at, blocks[i - 1].at + static_cast<double>(blocks[i - 1].count) / kRate, 1e-12);
+    const double secondEnd = blocks.back().at + static_cast<double>(blocks.back().count) / kRate;
+
+    blocks.clear();
+    ASSERT_TRUE(feed.push(440, 1));
+    pump(secondEnd + 0.5);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_NEAR(blocks.front().at, secondEnd + 0.5 + AudioFeed::kStartDelay, 1e-9);
+}
+
 TEST_F(AudioFeedTest, FallingBehindRestartsAheadOfTheClock) {
     ASSERT_TRUE(feed.push(440, 100));
     pump(0.0);

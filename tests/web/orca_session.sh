@@ -254,8 +254,15 @@ key_then_hear() {
     check "$what" test "$heard" = 1
 }
 key_then_hear 'after "n" the name is asked for' 'Speler 1: Wat is Uw naam?' n
-key_then_hear 'after the name and Enter Speler 2 is asked' 'Speler 2: computer? J of N.' \
-    shift+a n n a Return
+key_then_hear 'the name typed is echoed' 'a' shift+a n n a x
+# The name field is an edit box to Orca: after BackSpace it says the
+# character that went, after Left the one at the cursor (and the game's own
+# read-back is not said on top).
+key_then_hear 'after BackSpace the edit box says what went' "^'x'$" BackSpace
+key_then_hear 'after Left the edit box says the character at the cursor' "^'a'$" Left
+key_then_hear 'after the name and Enter Speler 2 is asked' 'Speler 2: computer? J of N.' End Return
+read_twice=$(spoken_after "$before_board" | grep -c -- ', cursor ' || true)
+check "the edit box is read, the game's read-back not said on top ($read_twice times)" test "$read_twice" = 0
 key_then_hear 'after "j" the level menu is spoken' 'Kies het spelniveau: 1. Beginners' j
 key_then_hear 'after "1" the round-count menu is spoken' 'Kies het aantal spelronden' 1
 key_then_hear "after \"1\" whose move it is and the frame's cell are spoken" \
@@ -263,6 +270,12 @@ key_then_hear "after \"1\" whose move it is and the frame's cell are spoken" \
 key_then_hear "after Right the frame's new cell is spoken" 'rij 1, kolom 2, leeg' Right
 key_then_hear "after Enter the computer's move is spoken with Anna's next turn" \
     'COMPUTER (O) zette op rij [123], kolom [123]. Anna (X): Geef Uw zet.' Return
+key_then_hear 'B reads the whole board' 'rij 1: .*rij 2: .*rij 3: .*Ronde 1 van 1' b
+# Out of the match, and the instructions with their key bar.
+key_then_hear 'Escape asks whether to abandon the match' 'Spel afbreken? J of N.' Escape
+key_then_hear 'J goes back to the main menu' 'Kies een mogelijkheid' j
+key_then_hear "the instructions' first page is spoken with its key bar" \
+    'Escape: hoofdmenu. Page Up: vorige pagina. Page Down: volgende pagina.' 2
 wait_until 10 quiet || true
 echo "# $browser: Orca said, on the board:"
 spoken_after "$before_board" | sed 's/^/#   /'

@@ -6,8 +6,11 @@
 # it would say). It checks that once the page has loaded the main menu is
 # spoken, once, that after "1" (typed without switching Orca's mode first)
 # the next question is spoken, once, and then, key by key, each question of
-# the set-up, the board's "Geef Uw zet" with the frame's cell, the cell the
-# frame moves to, and the computer's move with the next turn.
+# the set-up, the name field read as an edit box (the character that
+# BackSpace took, the one Left reached, and not the game's read-back on
+# top), the board's "Geef Uw zet" with the frame's cell, the cell the frame
+# moves to, the computer's move with the next turn, B reading the whole
+# board, the abort question, and the instructions with their key bar.
 #
 #   tests/web/orca_test.sh [PAGE.html]       (or MK_ORCA_PAGE=PAGE.html)
 #

@@ -3,16 +3,22 @@
 // browser of its own).
 //
 // In chromium: the main menu over the title screen cell by cell and pixel
-// by pixel, the keys the page keeps from the browser, clicks with a mouse
-// (no soft keys on a desktop), a set-up of two persons, a move, the
-// document left alone while the frame blinks, the abort dialog opened and
-// cancelled and then confirmed, and the end after 9; the same first screen
-// on ?mono; the screen's text and the live region in the accessibility
-// tree; the fit of the screen and the soft keys on a phone upright and on
-// its side, a tablet both ways and a laptop; a whole match on a phone by
-// taps, its name typed as a phone's keyboard commits text.
-// In Firefox: the main menu, clicks, a set-up of two persons by keys, and
-// the match on a phone by taps.
+// by pixel, the keys the page keeps from the browser, two tones asked 50 ms
+// apart one after the other, clicks with a mouse (no soft keys on a
+// desktop), a set-up of two persons with the name field's text box holding
+// the field's text and cursor and a dead key composing, a move, B reading
+// the board, the document left alone while the frame blinks, the abort
+// dialog opened and cancelled and then confirmed, the end after 9 and
+// "Opnieuw spelen"; the same first screen on ?mono; the screen's text and
+// the live region in the accessibility tree; the fit of the screen and the
+// soft keys on a phone upright and on its side, a tablet both ways and a
+// laptop; every soft key on short screens and with a phone's keyboard up;
+// a name composed by a phone's keyboard and ended by the soft "Enter"; the
+// canvas drawn smaller than 720x400 by the line-keeping reduction; a whole
+// match on a phone by taps, its name typed as a phone's keyboard commits
+// text, "Bord", the end and a tap to start again.
+// In Firefox: the main menu, the tones, clicks, a set-up of two persons by
+// keys, and the match on a phone by taps.
 //
 //   node page_test.mjs PAGE.html WEB_SCREEN_TOOL FIXTURE_DIR [chromium|firefox]
 import { execFileSync } from 'node:child_process';
@@ -290,7 +296,7 @@ const browser = firefox
 // device; Firefox gets the size, and touches through WebDriver).
 async function emulateTouch(page, width, height) {
   if (firefox) await page.setViewport({ width, height });
-  else await page.emulate({ viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  else await page.emulate({ viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: width > height },
                             userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel) Mobile' });
 }
 async function openPage(query = '', viewport = { width: 1440, height: 800 }) {
@@ -455,7 +461,8 @@ function expectFit(fit, touch) {
     assert(fit.keys.length === 0, `${fit.keys.length} soft keys on a desktop`);
     return;
   }
-  assert(fit.keys.length === 4, `${fit.keys.length} soft keys at the main menu`);
+  // The menu's three lines; Escape does nothing there and is not offered.
+  assert(fit.keys.length === 3, `${fit.keys.length} soft keys at the main menu`);
   const landscape = fit.width > fit.height;
   for (const k of fit.keys) {
     assert(k.height >= 44, `a soft key ${k.height} px tall`);
@@ -490,6 +497,185 @@ async function fitting() {
     }
     await page.close();
   }
+}
+
+// ---- every soft key on screen, on short screens and with a phone's keyboard up ----
+
+// A phone's keyboard, as the browser shows it: while the text box has the
+// focus, the visual viewport is `height` CSS px shorter than the layout
+// viewport, which keeps its size.
+const keyboardShim = (height) => {
+  const real = window.visualViewport;
+  let up = 0;
+  const view = new EventTarget();
+  for (const name of ['width', 'offsetLeft', 'offsetTop', 'pageLeft', 'pageTop', 'scale'])
+    Object.defineProperty(view, name, { get: () => real[name] });
+  Object.defineProperty(view, 'height', { get: () => real.height - up });
+  Object.defineProperty(window, 'visualViewport', { get: () => view });
+  const set = (h) => { if (up !== h) { up = h; view.dispatchEvent(new Event('resize')); } };
+  document.addEventListener('focusin', (e) => set(e.target.id === 'name' ? height : 0));
+  document.addEventListener('focusout', () => set(0));
+};
+
+async function softKeyLayout(page) {
+  return page.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+    const view = window.visualViewport;
+    const keys = [...document.querySelectorAll('#keys button')].map((b) => ({
+      label: b.textContent, shown: b.offsetParent !== null, ...box(b),
+      clipped: b.scrollHeight > b.clientHeight + 1 || b.scrollWidth > b.clientWidth + 1 }));
+    const screen = box(document.getElementById('screen'));
+    const game = box(document.getElementById('game'));
+    const shown = window.mkTest.screen();
+    return { keys, screen, game, width: view.width, height: view.height, cursor: shown.cursor, columns: shown.width,
+             side: document.getElementById('layout').classList.contains('side') };
+  });
+}
+
+function expectKeysInside(layout, what) {
+  assert(layout.keys.length > 0, `no soft keys ${what}`);
+  for (const k of layout.keys) {
+    assert(k.shown && k.left >= -0.5 && k.top >= -0.5 && k.right <= layout.width + 0.5 && k.bottom <= layout.height + 0.5,
+           `${what}: the soft key "${k.label}" ${JSON.stringify(k)} is not inside ${layout.width}x${layout.height}`);
+    assert(k.height >= 36 && k.width >= 44, `${what}: the soft key "${k.label}" is ${k.width.toFixed(0)}x${k.height.toFixed(0)} px`);
+    assert(!k.clipped, `${what}: the label of the soft key "${k.label}" does not fit it`);
+  }
+}
+
+const shortScreens = [
+  { name: 'the shortest screen the soft keys are made for', width: 560, height: 260 },
+  { name: 'a small phone on its side', width: 653, height: 280 },
+  { name: 'a phone on its side', width: 667, height: 320 },
+  { name: 'a small phone upright with its keyboard up', width: 360, height: 640, keyboard: 300 },
+  { name: 'a phone upright with its keyboard up', width: 390, height: 844, keyboard: 336 },
+  { name: 'a phone on its side with its keyboard up', width: 844, height: 390, keyboard: 200 },
+];
+
+async function softKeysOnScreen() {
+  for (const v of shortScreens) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    if (v.keyboard) await page.evaluateOnNewDocument(keyboardShim, v.keyboard);
+    await emulateTouch(page, v.width, v.height);
+    await page.goto(pageUrl);
+    await check(`on ${v.name} (${v.width}x${v.height}) every soft key is on the screen, the screen stays put, the arrows are laid out as on a keyboard`, async () => {
+      await waitForSpoken(page, 'Kies een mogelijkheid');
+      await settle(page);
+      const menu = await softKeyLayout(page);
+      expectKeysInside(menu, 'at the main menu');
+      assert(!menu.keys.some((k) => k.label === 'Escape'), 'Escape offered at the main menu');
+      assert(menu.side === (v.width > v.height), `the soft keys ${menu.side ? 'beside' : 'below'} the screen`);
+      const steps = [
+        ['1. Molvelderskampioentje spelen', 'Speler 1: computer? J of N.'],
+        ['Nee', 'Speler 1: Wat is Uw naam?'],
+        ['Enter', 'Speler 2: computer? J of N.'],
+        ['Ja', 'Kies het spelniveau'],
+        ['1. Beginners', 'Kies het aantal spelronden'],
+        ['1. 1 ronde', 'Geef Uw zet'],
+      ];
+      for (const [label, next] of steps) {
+        await tapSoftKey(page, label);
+        await waitForSpoken(page, next);
+        await settle(page);
+        await settle(page);
+        const layout = await softKeyLayout(page);
+        expectKeysInside(layout, `at "${next}"`);
+        assert(layout.keys.some((k) => k.label === 'Escape'), `no Escape at "${next}"`);
+        const typing = next.includes('naam');
+        if (typing && v.keyboard) {
+          // The keyboard up: the layout stays upright or on its side as the
+          // phone is held, and the name is typed at least 12 px tall, in view.
+          assert(layout.side === (v.width > v.height), 'the keyboard turned the layout over');
+          const row = layout.screen.height / 25;
+          assert(row >= 12 - 1e-6, `the name field's rows are ${row.toFixed(1)} px tall`);
+          const x = layout.screen.left + (layout.cursor.column - 0.5) * layout.screen.width / layout.columns;
+          const y = layout.screen.top + (layout.cursor.row - 0.5) * row;
+          assert(x >= layout.game.left && x <= layout.game.right && y >= layout.game.top && y <= layout.game.bottom,
+                 `the field's cursor at ${x.toFixed(0)},${y.toFixed(0)} is outside the screen's box ${JSON.stringify(layout.game)}`);
+        } else {
+          assert(JSON.stringify(layout.screen) === JSON.stringify(menu.screen),
+                 `at "${next}" the screen moved: ${JSON.stringify(layout.screen)}, at the main menu ${JSON.stringify(menu.screen)}`);
+        }
+        if (next === 'Geef Uw zet') {
+          const key = (label) => layout.keys.find((k) => k.label === label);
+          const [up, left, right, down] = ['Omhoog', 'Links', 'Rechts', 'Omlaag'].map(key);
+          assert(up.bottom <= left.top + 0.5 && up.bottom <= right.top + 0.5 && left.right <= right.left + 0.5 &&
+                 Math.abs(left.top - right.top) < 0.5 && down.top >= left.bottom - 0.5 &&
+                 up.left < right.left && up.right > left.right && down.left < right.left && down.right > left.right,
+                 `the arrows: ${JSON.stringify({ up, left, right, down })}`);
+          assert(key('Bord') && key('Zetten'), 'no "Bord" or "Zetten"');
+        }
+      }
+      assert(errors.length === 0, errors.join('\n'));
+    });
+    await page.close();
+  }
+}
+
+// ---- a phone's keyboard that composes words ----
+
+async function composedName() {
+  const { page, errors } = await openPage('', { width: 390, height: 844, touch: true });
+  const cdp = await page.createCDPSession();
+  await check('a name composed by the phone\'s keyboard shows letter by letter; the soft key "Enter" commits it', async () => {
+    await waitForSpoken(page, 'Kies een mogelijkheid');
+    await tapSoftKey(page, '1. Molvelderskampioentje spelen');
+    await waitForSpoken(page, 'Speler 1: computer? J of N.');
+    await tapSoftKey(page, 'Nee');
+    const field = await waitFor(page, 'the name field', (s) => shows('Speler 1: Wat is Uw naam?')(s) && s.cursor.visible);
+    await waitForSpoken(page, 'Speler 1: Wat is Uw naam?');
+    assert(await page.evaluate(() => document.activeElement.id === 'name'), 'the text box does not have the focus');
+    const at = field.cursor.column - 1, row = field.cursor.row - 1;
+    for (const word of ['A', 'An', 'Ann', 'Anna']) {
+      await cdp.send('Input.imeSetComposition', { text: word, selectionStart: word.length, selectionEnd: word.length });
+      await waitFor(page, `"${word}" in the field while composed`, (s) => s.rows[row].slice(at, at + word.length + 1) === word + ' ');
+    }
+    // Corrected while composed, as a keyboard's suggestion does.
+    await cdp.send('Input.imeSetComposition', { text: 'Anne', selectionStart: 4, selectionEnd: 4 });
+    await waitFor(page, '"Anne" in the field', (s) => s.rows[row].slice(at, at + 5) === 'Anne ');
+    await tapSoftKey(page, 'Enter');
+    const next = await waitForText(page, 'Speler 2: ............... COMPUTER? (J/N)');
+    assert(next.rows[row].includes('Anne') && !next.rows[row].includes('Speler 1: Speler 1'), `the name row: ${next.rows[row]}`);
+    assert(await page.evaluate(() => document.activeElement.id !== 'name'), 'the text box still has the focus');
+    // Nothing of the composition reaches the next question.
+    await new Promise((r) => setTimeout(r, 300));
+    assert(shows('Speler 2: ............... COMPUTER? (J/N)')(await screenOf(page)), 'the question went');
+    assert(errors.length === 0, errors.join('\n'));
+  });
+  await page.close();
+}
+
+// ---- drawn smaller than its native size ----
+
+async function reduced() {
+  const { page, errors } = await openPage('', { width: 675, height: 375 });
+  await check('drawn smaller than 720x400, the canvas holds the line-keeping reduction at its own size', async () => {
+    const menu = await waitForText(page, 'Kies een mogelijkheid');
+    await settle(page);
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height, pixels: [c.width, c.height] };
+    });
+    assert(box.width < 720 && box.pixels[0] === Math.round(box.width) && box.pixels[1] === Math.round(box.height),
+           `the canvas is ${JSON.stringify(box)}`);
+    const [w, h] = box.pixels;
+    const shot = decodePng(Buffer.from(await page.screenshot({ clip: { x: box.x, y: box.y, width: w, height: h }, type: 'png' })));
+    const out = path.join(work, 'reduced.rgba');
+    execFileSync(screenTool, ['render', screenFile(menu, 'reduced'), out, String(w), String(h)]);
+    const rendered = fs.readFileSync(out);
+    const size = w * h * 4;
+    let best = Infinity;
+    for (let variant = 0; variant < 4; variant++) {
+      let wrong = 0;
+      for (let i = 0; i < w * h; i++)
+        for (let c = 0; c < 3; c++) if (shot.pixels[i * 4 + c] !== rendered[variant * size + i * 4 + c]) { wrong++; break; }
+      best = Math.min(best, wrong);
+    }
+    assert(best === 0, `${best} pixels differ from the reduction`);
+    assert(errors.length === 0, errors.join('\n'));
+  });
+  await page.close();
 }
 
 // ---- a whole match on a phone, by taps ----
@@ -545,9 +731,15 @@ async function phoneMatch() {
     // code page 437; no key events.
     await page.evaluate(() => {
       const box = document.activeElement;
+      // As a browser's text box: text goes in at the cursor, a deletion
+      // takes the character before it.
       const input = (type, data, composing = false) => {
-        box.dispatchEvent(new InputEvent('beforeinput', { inputType: type, data, isComposing: composing, bubbles: true, cancelable: true }));
-        if (type.startsWith('insert')) box.value += data;
+        const event = new InputEvent('beforeinput', { inputType: type, data, isComposing: composing, bubbles: true, cancelable: true });
+        box.dispatchEvent(event);
+        if (event.defaultPrevented) return;
+        const at = box.selectionStart;
+        if (type.startsWith('insert')) box.setRangeText(data, at, box.selectionEnd, 'end');
+        else if (at > 0) box.setRangeText('', at - 1, at, 'end');
         box.dispatchEvent(new InputEvent('input', { inputType: type, data, isComposing: composing, bubbles: true }));
       };
       box.dispatchEvent(new CompositionEvent('compositionstart', { data: '', bubbles: true }));
@@ -556,6 +748,7 @@ async function phoneMatch() {
       box.value = 'An';
       box.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: 'An', isComposing: true, bubbles: true }));
       box.dispatchEvent(new CompositionEvent('compositionend', { data: 'An', bubbles: true }));
+      box.setSelectionRange(2, 2);
       input('insertText', 'n');
       input('insertText', 'e');
       input('deleteContentBackward', null);
@@ -568,7 +761,10 @@ async function phoneMatch() {
       return [0x41, 0x6e, 0x6e, 0x82, 0x20].every((c, k) => row[at + k] === c);
     });
     assert(named.cursor.column === screen.cursor.column + 4, `the cursor is at column ${named.cursor.column}`);
-    assert(await page.$eval('#name', (e) => e.value === ''), 'the text box keeps its text');
+    // The box holds the field's text and cursor, without the "€" the
+    // field cannot hold.
+    const box = await page.$eval('#name', (e) => [e.value, e.selectionStart, e.selectionEnd]);
+    assert(JSON.stringify(box) === JSON.stringify(['Anné', 4, 4]), `the text box holds ${JSON.stringify(box)}`);
   });
 
   await check('the soft key "Enter" ends the name and the text box lets go of the keyboard', async () => {
@@ -595,8 +791,15 @@ async function phoneMatch() {
         shows('Druk op een toets')(s) || shows('Geef Uw zet')(s), 20);
       if (shows('Druk op een toets')(next)) break;
       const d = await waitForSpoken(page, 'Geef Uw zet');
-      assert(JSON.stringify(await softKeys(page)) === JSON.stringify(['Omhoog', 'Links', 'Rechts', 'Omlaag', 'Zetten', 'Escape']),
+      assert(JSON.stringify(await softKeys(page)) === JSON.stringify(['Omhoog', 'Links', 'Rechts', 'Omlaag', 'Zetten', 'Bord', 'Escape']),
              `soft keys on the board ${JSON.stringify(await softKeys(page))}`);
+      if (move === 0) {
+        // "Bord" reads the board's summary, the game sees nothing of it.
+        await tapSoftKey(page, 'Bord');
+        await waitForLive(page, d.overview);
+        assert(d.overview.includes('rij 1:') && d.overview.includes('rij 3:'), `overview: ${d.overview}`);
+        assert((await declarationOf(page)).generation === d.generation, 'the soft key "Bord" reached the game');
+      }
       const empty = [];
       for (let r = 1; r <= 3; r++) for (let c = 1; c <= 3; c++) if (boardMark(next, r, c) === ' ') empty.push([r, c]);
       const [r, c] = empty[empty.length - 1];
@@ -626,6 +829,18 @@ async function phoneMatch() {
     const menu = await waitForText(page, 'Kies een mogelijkheid');
     assert(menu.width === 80, 'the main menu is not on 80 columns');
     await waitForLive(page, 'Kies een mogelijkheid');
+    assert(errors.length === 0, errors.join('\n'));
+  });
+
+  await check('"9. Einde programma" by its soft key, then a tap anywhere starts again', async () => {
+    await tapSoftKey(page, '9. Einde programma');
+    await waitFor(page, 'the end of the game', (s) => s.ended);
+    assert(JSON.stringify(await softKeys(page)) === '[]', 'soft keys after the end');
+    await page.touchscreen.tap(20, 20);
+    await waitFor(page, 'the main menu again', (s) => !s.ended && shows('Kies een mogelijkheid')(s));
+    await waitForSpoken(page, 'Kies een mogelijkheid');
+    assert(JSON.stringify(await softKeys(page)) === JSON.stringify(['1. Molvelderskampioentje spelen', '2. Instrukties', '9. Einde programma']),
+           `soft keys ${JSON.stringify(await softKeys(page))}`);
     assert(errors.length === 0, errors.join('\n'));
   });
   await page.close();
@@ -681,16 +896,81 @@ async function desktop() {
     assert(started(audio), `audio ${JSON.stringify(audio)}`);
   });
 
+  await check('two tones asked 50 ms apart play one after the other', async () => {
+    await soundSettled(page);
+    const before = (await page.evaluate(() => window.mkTest.audio())).schedule.length;
+    await press(page, 'x');
+    await new Promise((r) => setTimeout(r, 50));
+    await press(page, 'y');
+    await soundSettled(page);
+    const audio = await page.evaluate(() => window.mkTest.audio());
+    // Headless Firefox's audio context never runs: its clock stands still,
+    // and only the first beeps (the refused keys above, asked at once) were
+    // handed over; they too must follow one another.
+    const blocks = audio.ran ? audio.schedule.slice(before) : audio.schedule;
+    assert(blocks.length >= 2, `${blocks.length} blocks for two beeps`);
+    for (let i = 1; i < blocks.length; i++) {
+      const [start, seconds] = blocks[i - 1];
+      assert(blocks[i][0] >= start + seconds - 1e-6,
+             `a block at ${blocks[i][0].toFixed(4)} s starts before the one at ${start.toFixed(4)} s ends (${(start + seconds).toFixed(4)} s)`);
+    }
+    // Both beeps whole, where the clock runs: the error beep's length twice
+    // at least.
+    const total = blocks.reduce((sum, b) => sum + b[1], 0);
+    assert(!audio.ran || total > 0.1, `${total.toFixed(3)} s of sound for two beeps`);
+  });
+
   await clickChecks(page);
 
-  await check('a set-up of two persons, one name with é', async () => {
+  await check('a set-up: the name field\'s text box takes the keys and holds the field\'s text and cursor; a dead key composes', async () => {
     await press(page, '1');
     await waitForText(page, 'Speler 1: ............... COMPUTER? (J/N)');
     await press(page, 'n');
     await waitForText(page, 'Speler 1: Wat is Uw naam?');
-    await page.keyboard.type('Ren');
-    if (cdp) await typeCharacter(cdp, 'é');
-    else await page.keyboard.type('é');
+    await waitForSpoken(page, 'Speler 1: Wat is Uw naam?');
+    assert(await page.evaluate(() => document.activeElement.id === 'name'), 'the text box does not have the focus');
+    const question = await waitForLive(page, 'Wat is Uw naam?');
+    const box = () => page.$eval('#name', (e) => [e.value, e.selectionStart, e.selectionEnd]);
+    const expectBox = async (value, caret, what) => {
+      const deadline = Date.now() + 5000;
+      let now;
+      do {
+        now = await box();
+        if (now[0] === value && now[1] === caret && now[2] === caret) return;
+        await new Promise((r) => setTimeout(r, 25));
+      } while (Date.now() < deadline);
+      throw new Error(`after ${what} the text box holds ${JSON.stringify(now)}, not "${value}" with the cursor at ${caret}`);
+    };
+    await page.keyboard.type('Rxn');
+    await expectBox('Rxn', 3, 'typing');
+    // B in the name field is a letter.
+    await page.keyboard.type('B');
+    await expectBox('RxnB', 4, 'B');
+    for (const [keys, value, caret] of [[['Backspace'], 'Rxn', 3], [['ArrowLeft'], 'Rxn', 2], [['Home'], 'Rxn', 0],
+                                        [['ArrowRight', 'Delete'], 'Rn', 1], [['End'], 'Rn', 2],
+                                        [['ArrowLeft'], 'Rn', 1]]) {
+      await press(page, ...keys);
+      await expectBox(value, caret, keys.join(' '));
+    }
+    // Typed into the middle, as a text box does: "e" goes in before "n".
+    await page.keyboard.type('e');
+    await expectBox('Ren', 2, 'e in the middle');
+    await press(page, 'End');
+    await expectBox('Ren', 3, 'End');
+    // The game read the field back after each edit; the text box said it,
+    // the live region did not say it again.
+    assert((await liveText(page)) === question, `the live region says "${await liveText(page)}"`);
+    if (cdp) {
+      // A dead key (US-International's ´) and then e: the browser composes
+      // é in the text box, as any text field does.
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Dead', code: 'Quote', windowsVirtualKeyCode: 222 });
+      await cdp.send('Input.imeSetComposition', { text: '´', selectionStart: 1, selectionEnd: 1 });
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Dead', code: 'Quote', windowsVirtualKeyCode: 222 });
+      await cdp.send('Input.insertText', { text: 'é' });
+    } else {
+      await page.keyboard.type('é');
+    }
+    await expectBox('René', 4, 'a dead key and e');
     await press(page, 'Enter');
     await waitForText(page, 'Speler 2: ............... COMPUTER? (J/N)');
     await press(page, 'n');
@@ -717,6 +997,24 @@ async function desktop() {
       (s) => s.rows[7][13] === 'X' && shows('Bob (O)')(s) && shows('Geef Uw zet')(s));
   });
 
+  await check('B on the board reads its summary in the live region; the game never sees it', async () => {
+    const d = await waitForSpoken(page, 'Bob (O): Geef Uw zet');
+    assert(d.overview.includes('rij 1: X, leeg, leeg') && d.overview.includes('rij 3:'), `overview: ${d.overview}`);
+    const blocks = await soundSettled(page);
+    await press(page, 'b');
+    const said = await waitForLive(page, d.overview);
+    // Asked again, it is said again: the live region changes.
+    await countMutations(page);
+    await press(page, 'B');
+    const deadline = Date.now() + 3000;
+    while ((await mutations(page)) === 0 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 25));
+    assert((await mutations(page)) > 0 && (await liveText(page)).startsWith(d.overview), 'B a second time said nothing');
+    await new Promise((r) => setTimeout(r, 400));
+    assert((await page.evaluate(() => window.mkTest.audio())).blocks === blocks, 'B was answered by a beep');
+    assert((await declarationOf(page)).generation === d.generation, 'B reached the game');
+    assert(said.includes('Bob (O)'), `said: ${said}`);
+  });
+
   await check('while the frame blinks, the document and the soft keys stay as they are', async () => {
     const before = await declarationOf(page);
     await countMutations(page);
@@ -732,6 +1030,10 @@ async function desktop() {
   await check('Escape opens the abort dialog on the 40-column screen, drawn as the renderer draws it', async () => {
     await press(page, 'Escape');
     await waitForText(page, 'Spel afbreken? (J/N)');
+    // Only J and N answer it: no soft key Escape would be offered.
+    const question = await waitForSpoken(page, 'Spel afbreken?');
+    assert(question.escapeActs === false && (await waitForSpoken(page, 'Spel afbreken?')).overview === '',
+           `the abort dialog's declaration: ${JSON.stringify(question)}`);
     // The dialog waits for its answer: nothing moves on the screen.
     await settle(page);
     await expectDrawnAsRendered(page, await screenOf(page), 'abort_dialog');
@@ -769,6 +1071,27 @@ async function desktop() {
     assert(seen.length === 1 && seen[0][1] === false, `after the end: ${JSON.stringify(seen)}`);
   });
 
+  await check('"Opnieuw spelen": Enter, then the button, start the program again from its title screen', async () => {
+    const again = await page.$eval('#again', (b) => ({ text: b.textContent, focused: document.activeElement === b, shown: b.offsetParent !== null }));
+    assert(again.text === 'Opnieuw spelen' && again.focused && again.shown, JSON.stringify(again));
+    await waitForLive(page, 'afgelopen');
+    await page.evaluate(() => { document.activeElement.blur(); });
+    await press(page, 'Enter');
+    let menu = await waitFor(page, 'the main menu again', (s) => !s.ended && shows('Kies een mogelijkheid')(s));
+    expectFixture(menu, 'menu_colour');
+    assert(await page.$eval('#end', (e) => e.hidden), 'the end is still shown');
+    await waitForLive(page, 'Kies een mogelijkheid');
+    await press(page, '9');
+    await waitFor(page, 'the end of the game', (s) => s.ended);
+    await page.click('#again');
+    menu = await waitFor(page, 'the main menu again', (s) => !s.ended && shows('Kies een mogelijkheid')(s));
+    // The program plays as before: a set-up begins.
+    await press(page, '1');
+    await waitForText(page, 'Speler 1: ............... COMPUTER? (J/N)');
+    await press(page, 'Escape');
+    await waitForText(page, 'Kies een mogelijkheid');
+  });
+
   await check('no script errors on the page', async () => {
     assert(errors.length === 0, errors.join('\n'));
   });
@@ -794,6 +1117,9 @@ try {
     await monochrome();
     await accessibility();
     await fitting();
+    await softKeysOnScreen();
+    await composedName();
+    await reduced();
   }
   await phoneMatch();
 } finally {

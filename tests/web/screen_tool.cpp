@@ -8,7 +8,10 @@
 //                                        720x400 images, one per blink phase
 //                                        of characters and cursor (on/on,
 //                                        on/off, off/on, off/off)
+//   web_screen_tool render SCREEN OUT W H  the same, each reduced to W x H
+//                                        by the page's line-keeping reduction
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -17,6 +20,7 @@
 #include "headless/headless_console.hpp"
 #include "support/test_game.hpp"
 #include "vga/text_renderer.hpp"
+#include "web/page_screen.hpp"
 
 namespace {
 
@@ -59,7 +63,11 @@ int main(int argc, char** argv) {
         std::cout << mk::test::renderScreen(con);
         return 0;
     }
-    if (command == "render" && argc == 4) {
+    if (command == "render" && (argc == 4 || argc == 6)) {
+        const int w = argc == 6 ? std::atoi(argv[4]) : mk::vga::kScreenWidth;
+        const int h = argc == 6 ? std::atoi(argv[5]) : mk::vga::kScreenHeight;
+        if (w < 1 || h < 1 || w > mk::vga::kScreenWidth || h > mk::vga::kScreenHeight) return 2;
+        std::vector<std::uint8_t> reduced(static_cast<std::size_t>(w) * h * 4);
         std::ofstream out(argv[3], std::ios::binary);
         std::vector<std::uint32_t> argb(mk::vga::kScreenWidth * mk::vga::kScreenHeight);
         std::vector<std::uint8_t> rgba(argb.size() * 4);
@@ -79,6 +87,11 @@ int main(int argc, char** argv) {
                     rgba[4 * i + 1] = static_cast<std::uint8_t>(argb[i] >> 8);
                     rgba[4 * i + 2] = static_cast<std::uint8_t>(argb[i]);
                     rgba[4 * i + 3] = 0xFF;
+                }
+                if (argc == 6) {
+                    mk::web::reduceKeepingLines(argb.data(), screen.memory, state, w, h, reduced.data());
+                    out.write(reinterpret_cast<const char*>(reduced.data()), static_cast<std::streamsize>(reduced.size()));
+                    continue;
                 }
                 out.write(reinterpret_cast<const char*>(rgba.data()), static_cast<std::streamsize>(rgba.size()));
             }
