@@ -1,6 +1,5 @@
 #include "web/saved_match.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -52,10 +51,27 @@ void putText(std::string& out, const std::string& text) {
     out += ' ';
 }
 
-void putReal(std::string& out, double value) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    out += buffer;
+// A number as the hex of its bits: exact, whatever it is.
+template <class Real, class Bits>
+void putBits(std::string& out, Real value) {
+    Bits bits;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int shift = 8 * static_cast<int>(sizeof bits) - 4; shift >= 0; shift -= 4)
+        out += kHex[(bits >> shift) & 15];
+}
+
+template <class Real, class Bits>
+bool readBits(std::string_view text, Real& out) {
+    if (text.size() != 2 * sizeof(Bits)) return false;
+    Bits bits = 0;
+    for (char c : text) {
+        const int d = hexDigit(c);
+        if (d < 0) return false;
+        bits = static_cast<Bits>(bits << 4 | static_cast<Bits>(d));
+    }
+    std::memcpy(&out, &bits, sizeof out);
+    return true;
 }
 
 std::string stateLine(const GameState& s) {
@@ -65,7 +81,7 @@ std::string stateLine(const GameState& s) {
     for (const std::string& name : s.playerName) putText(out, name);
     for (const std::string& symbol : s.playerSymbol) putText(out, symbol);
     for (float score : s.score) {
-        putReal(out, score);
+        putBits<float, std::uint32_t>(out, score);
         out += ' ';
     }
     for (const std::string& name : s.levelName) putText(out, name);
@@ -118,13 +134,7 @@ public:
     void real(float& out) {
         const std::string field = next();
         if (!ok_) return;
-        char* end = nullptr;
-        const double v = std::strtod(field.c_str(), &end);
-        if (field.empty() || *end != '\0' || !(v >= -1e6 && v <= 1e6)) {
-            ok_ = false;
-            return;
-        }
-        out = static_cast<float>(v);
+        if (!readBits<float, std::uint32_t>(field, out) || !(out >= 0 && out <= 1000)) ok_ = false;
     }
 
 private:
@@ -176,7 +186,7 @@ std::optional<GameState> readState(std::string_view line) {
 //   %hh    a key of one other character, byte hh
 //   @hh    an extended key, scan code hh
 //   ~hh..,  any other key, its bytes
-//   $t,    the time of day t (seconds)
+//   $t,    the time of day: t the hex of the double's bits (seconds)
 //   *n,    the answer before given n times in a row (n >= 2)
 
 bool plainCharacter(unsigned char c) {
@@ -186,7 +196,7 @@ bool plainCharacter(unsigned char c) {
 void putEntry(std::string& out, const JournalEntry& e) {
     if (e.isTime) {
         out += '$';
-        putReal(out, e.seconds);
+        putBits<double, std::uint64_t>(out, e.seconds);
         out += ',';
     } else if (e.key.empty()) {
         out += '.';
@@ -251,11 +261,9 @@ std::optional<std::vector<JournalEntry>> readEntries(std::string_view text) {
                 e.key += static_cast<char>(hi * 16 + lo);
             }
         } else if (c == '$') {
-            if (!field(f)) return std::nullopt;
-            const std::string number(f);
-            char* end = nullptr;
-            e.seconds = std::strtod(number.c_str(), &end);
-            if (*end != '\0' || !(e.seconds >= 0 && e.seconds <= 86400)) return std::nullopt;
+            if (!field(f) || !readBits<double, std::uint64_t>(f, e.seconds) ||
+                !(e.seconds >= 0 && e.seconds <= 86400))
+                return std::nullopt;
             e.isTime = true;
         } else if (c == '*') {
             if (entries.empty() || entries.back().count != 1 || !field(f) || f.size() > 10)

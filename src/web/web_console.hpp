@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "console/console.hpp"
@@ -29,6 +30,7 @@
 #include "console/press_zones.hpp"
 #include "web/page_screen.hpp"
 #include "web/readable_rows.hpp"
+#include "web/saved_match.hpp"
 
 namespace mk::web {
 
@@ -43,8 +45,18 @@ public:
     WebConsole& operator=(const WebConsole&) = delete;
 
     Key readKey() override;
+    Key pollKey() override;
+    void waitTicks(long ticks) override;
     double timeOfDay() const override;
     void endOfProgram() override;
+
+    // Every answer the game is given (each key read, an empty read too,
+    // and the time of day) goes through the journal: recorded once it has
+    // begun, or answered from a record while it replays one, with the
+    // pauses, the screen and the sound passed at once (match_keeper.hpp).
+    MatchJournal& journal() { return journal_; }
+    // Called before every wait that yields to the browser.
+    void onSleep(std::function<void()> hook) { onSleep_ = std::move(hook); }
 
     // The game has ended: the page shows how to start it again and gives
     // the keys back to the browser.
@@ -92,6 +104,8 @@ protected:
 private:
     std::chrono::nanoseconds sinceStart() const override;
     void refresh() override { present(); }
+    // The next key of the type-ahead buffer, the screen shown first.
+    Key liveKey();
     double seconds() const { return std::chrono::duration<double>(sinceStart()).count(); }
     // Draws what changed; the page shows it in its next animation frame.
     void present();
@@ -119,6 +133,8 @@ private:
     ClickTracker clicks_;
     unsigned publishedGeneration_ = 0;
     ReadableRows publishedRows_;
+    mutable MatchJournal journal_;  // the time of day is an answer too
+    std::function<void()> onSleep_;
 };
 
 }  // namespace mk::web

@@ -2,6 +2,7 @@
 // source and the game, wired together.
 #include "game/game_state.hpp"
 #include "shell/shell.hpp"
+#include "web/match_keeper.hpp"
 #include "web/web_console.hpp"
 
 int main() {
@@ -11,13 +12,17 @@ int main() {
     auto* console = new mk::web::WebConsole(mk::web::pageAsksForMonochrome());
     auto* random = new mk::SeededRandom;
     auto* game = new mk::Game(*console, *random);
+    // The match that the page kept before it was loaded again, if any.
+    auto* keeper = new mk::web::MatchKeeper(*game, *console);
     try {
         mk::startUp(*game);
         mk::initGlobals(*game);
-        mk::runMainLoop(*game);
+        keeper->resume();
+        mk::runMainLoop(*game, keeper->watch());
     } catch (const mk::ProgramTerminated&) {
         // The game's own end: the page says so below.
     }
+    keeper->programEnded();
     console->endOfProgram();
     console->finish();
     return 0;
