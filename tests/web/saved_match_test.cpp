@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <deque>
 #include <functional>
 #include <string>
@@ -390,13 +393,19 @@ std::vector<Kept> playSessions(std::vector<Player::Session> sessions, bool monoc
 
 // Replays the first `answers` answers of `record` into a fresh game, which
 // is left where it asks for the next one.
-Snapshot replayUpTo(const MatchRecord& record, std::size_t answers, bool monochrome = false) {
+// The record of the first `answers` answers.
+MatchRecord cutRecord(const MatchRecord& record, std::size_t answers) {
     MatchRecord cut = record;
     std::size_t left = answers;
     std::size_t n = 0;
     while (n < cut.entries.size() && left >= cut.entries[n].count) left -= cut.entries[n++].count;
     if (n < cut.entries.size() && left > 0) cut.entries[n++].count = static_cast<std::uint32_t>(left);
     cut.entries.resize(n);
+    return cut;
+}
+
+Snapshot replayUpTo(const MatchRecord& record, std::size_t answers, bool monochrome = false) {
+    const MatchRecord cut = cutRecord(record, answers);
 
     JournaledConsole con(monochrome);
     con.setIdleLimit(1L << 40);
@@ -518,6 +527,14 @@ TEST(MatchReplay, AHundredRoundMatchIsASmallRecordThatReplaysQuickly) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::cout << "replayed in " << ms << " ms\n";
     EXPECT_TRUE(same(match.at.back(), end));
+    // For tests/web/measure_resume.mjs: the record up to the results'
+    // question, under the page's stamp.
+    const char* out = std::getenv("MK_SAVED_MATCH_OUT");
+    const char* stamp = std::getenv("MK_SAVED_MATCH_STAMP");
+    if (out && stamp) {
+        std::ofstream file(out, std::ios::binary);
+        file << encodeRecord(cutRecord(match.record, match.at.size() - 1), stamp);
+    }
 }
 
 }  // namespace
