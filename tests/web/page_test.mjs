@@ -950,7 +950,7 @@ async function resumedMatch() {
     await reloaded(page, 'Kies een mogelijkheid');
   });
 
-  await check('a kept match of another version, or damaged, is dropped without a word: the page starts as ever', async () => {
+  await check('a kept match of another version, damaged, or of the other display, is dropped without a word: the page starts as ever', async () => {
     assert(kept && /^MKMATCH \S+ [0-9a-f]{16}\n/.test(kept), `the kept text: ${kept}`);
     const other = kept.replace(/^MKMATCH (\S+)/, 'MKMATCH 0.9-0000000000000000');
     const cut = kept.slice(0, kept.length - 3);
@@ -961,6 +961,13 @@ async function resumedMatch() {
       assert(!screen.rows.some((row) => row.includes('Geef Uw zet')), `${what}: not the main menu`);
       assert((await savedMatch(page)) === null, `${what}: still kept`);
     }
+    // A match of the colour display, on the monochrome one.
+    await setSavedMatch(page, kept);
+    await page.goto(pageUrl + '?mono');
+    const mono = await waitForText(page, 'Kies een mogelijkheid');
+    assert(mono.monochrome && (await savedMatch(page)) === null, 'the colour match is kept on ?mono');
+    await page.goto(pageUrl);
+    await waitForText(page, 'Kies een mogelijkheid');
     // The kept text itself comes back to its match.
     await setSavedMatch(page, kept);
     await reloaded(page, 'Geef Uw zet');
