@@ -13,6 +13,11 @@
 // taps, its name typed as a phone's keyboard commits text.
 // In Firefox: the main menu, clicks, a set-up of two persons by keys, and
 // the match on a phone by taps.
+// In both: a match kept through reloads (at the set-up's first question,
+// in the name field, on the board, in the abort dialog, at "Druk op een
+// toets", at the results), a kept record of another version, damaged or of
+// the other display dropped, and nothing kept at the main menu, after an
+// abandon, a match's end or 9. Each page has a browser context of its own.
 //
 //   node page_test.mjs PAGE.html WEB_SCREEN_TOOL FIXTURE_DIR [chromium|firefox]
 import { execFileSync } from 'node:child_process';
