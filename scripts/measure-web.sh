@@ -7,8 +7,9 @@
 # the changes to the page's document (MutationObserver records) in each
 # period; then the window front end the same way
 # (scripts/measure-window.sh) when it is built; the served copy
-# (build-web/site) too when python3 is there. MEASURE_SECONDS changes the
-# 10 s.
+# (build-web/site) too when python3 is there, and the return to a kept
+# match after a reload when the native tests are built. MEASURE_SECONDS
+# changes the 10 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ -f build-web/molvelderskampioentje.html ]] || scripts/build-web.sh
@@ -16,6 +17,12 @@ if [[ ! -d tests/web/node_modules/puppeteer-core ]]; then
     (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
 CHROMIUM=$(command -v chromium) node tests/web/measure_page.mjs build-web/molvelderskampioentje.html "${MEASURE_SECONDS:-10}"
+
+# The return to a kept 100-round match after a reload, against a plain
+# reload (the record made by the native replay test).
+if [[ -x build/tests/web/web_tests ]]; then
+    CHROMIUM=$(command -v chromium) node tests/web/measure_resume.mjs build-web/molvelderskampioentje.html build/tests/web/web_tests
+fi
 
 # The served copy the same way, from Python's HTTP server on the loopback:
 # the first load fills the service worker's cache, the others come from it.

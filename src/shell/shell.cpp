@@ -56,13 +56,15 @@ void playMatchFromMenu(Game& game) {
 
 }  // namespace
 
-void runMainLoop(Game& game) {
+void runMainLoop(Game& game, const MainLoopWatch& watch) {
     GameState& s = game.state;
     showTitleScreen(game);
     while (s.quitRequested == 0) {
         try {
+            if (watch.atMainMenu) watch.atMainMenu();
             showMainMenu(game);
             if (s.menuChoice == 1) {
+                if (watch.matchBegins) watch.matchBegins();
                 setUpPlayers(game);
                 chooseLevel(game);
                 chooseRoundCount(game);

@@ -2,6 +2,7 @@
 // trap.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,16 @@ namespace mk {
 
 void startUp(Game& game);
 void initGlobals(Game& game);
-void runMainLoop(Game& game);
+// What the main loop tells a front end that keeps a match through a restart
+// of the program (the page, across a reload); each may be empty.
+struct MainLoopWatch {
+    // The main menu is about to be drawn: no match is being set up or
+    // played.
+    std::function<void()> atMainMenu;
+    // Choice 1 has been read: the set-up of a match begins.
+    std::function<void()> matchBegins;
+};
+void runMainLoop(Game& game, const MainLoopWatch& watch = {});
 // What the main loop does with an abandoned match before it carries on at
 // its test: the sound stopped, the colour display back to 80 columns, the
 // title screen drawn.

@@ -100,7 +100,13 @@ std::chrono::nanoseconds WebConsole::sinceStart() const {
     return std::chrono::nanoseconds(static_cast<long long>(ms * 1e6));
 }
 
-double WebConsole::timeOfDay() const { return mk_page_time_of_day(); }
+double WebConsole::timeOfDay() const {
+    if (journal_.replaying())
+        if (const auto seconds = journal_.replayTimeOfDay()) return *seconds;
+    const double seconds = mk_page_time_of_day();
+    journal_.recordTimeOfDay(seconds);
+    return seconds;
+}
 
 void WebConsole::startSound() {
     // The browser allows sound from the first key press or tap on.
@@ -221,6 +227,7 @@ void WebConsole::publishPresses(bool force) {
 }
 
 void WebConsole::present() {
+    if (journal_.replaying()) return;
     const auto rect = screen_.present(*this, sinceStart());
     if (!rect) return;
     const vga::ScreenState& state = screen_.shownState();
@@ -255,18 +262,47 @@ void WebConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
     }
     double ms = -1;  // no timer: only a key wakes the page
     if (wake) ms = std::ceil(std::max<long long>(0, (*wake - start).count()) / 1e6);
+    if (onSleep_) onSleep_();
     publishPresses();
     mk_page_sleep(ms);
     pumpAudio();
 }
 
-Key WebConsole::readKey() {
+Key WebConsole::liveKey() {
     present();
     pumpAudio();
     return typeAhead_.popKey();
 }
 
+Key WebConsole::readKey() {
+    if (journal_.replaying())
+        if (auto key = journal_.replayKey()) return *key;
+    Key key = liveKey();
+    journal_.recordKey(key);
+    return key;
+}
+
+Key WebConsole::pollKey() {
+    if (journal_.replaying())
+        if (auto key = journal_.replayKey()) return *key;
+    // Nothing in the game changes by itself while it waits for a key.
+    for (;;) {
+        Key key = liveKey();
+        if (!key.empty()) {
+            journal_.recordKey(key);
+            return key;
+        }
+        sleepUntil(std::nullopt);
+    }
+}
+
+void WebConsole::waitTicks(long ticks) {
+    if (journal_.replaying()) return;
+    WaitingConsole::waitTicks(ticks);
+}
+
 void WebConsole::queueTone(double hz, double ticks) {
+    if (journal_.replaying()) return;
     // A full queue waits for room; the sound itself may run a little ahead
     // of the clock, the pace of the game follows the clock.
     while (schedule_.full(seconds())) {

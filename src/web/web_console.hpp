@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@
 #include "console/press_zones.hpp"
 #include "web/page_screen.hpp"
 #include "web/readable_rows.hpp"
+#include "web/saved_match.hpp"
 
 namespace mk::web {
 
@@ -45,8 +47,18 @@ public:
     WebConsole& operator=(const WebConsole&) = delete;
 
     Key readKey() override;
+    Key pollKey() override;
+    void waitTicks(long ticks) override;
     double timeOfDay() const override;
     void endOfProgram() override;
+
+    // Every answer the game is given (each key read, an empty read too,
+    // and the time of day) goes through the journal: recorded once it has
+    // begun, or answered from a record while it replays one, with the
+    // pauses, the screen and the sound passed at once (match_keeper.hpp).
+    MatchJournal& journal() { return journal_; }
+    // Called before every wait that yields to the browser.
+    void onSleep(std::function<void()> hook) { onSleep_ = std::move(hook); }
 
     // The game has ended: the page shows how to start it again and gives
     // the keys back to the browser.
@@ -108,6 +120,8 @@ protected:
 private:
     std::chrono::nanoseconds sinceStart() const override;
     void refresh() override { present(); }
+    // The next key of the type-ahead buffer, the screen shown first.
+    Key liveKey();
     double seconds() const { return std::chrono::duration<double>(sinceStart()).count(); }
     // Draws what changed; the page shows it in its next animation frame.
     void present();
@@ -137,6 +151,8 @@ private:
     unsigned publishedGeneration_ = 0;
     ReadableRows publishedRows_;
     std::string typeable_;
+    mutable MatchJournal journal_;  // the time of day is an answer too
+    std::function<void()> onSleep_;
 };
 
 }  // namespace mk::web

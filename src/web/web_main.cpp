@@ -4,6 +4,7 @@
 
 #include "game/game_state.hpp"
 #include "shell/shell.hpp"
+#include "web/match_keeper.hpp"
 #include "web/web_console.hpp"
 
 int main() {
@@ -17,13 +18,17 @@ int main() {
     // it would when started anew.
     for (;;) {
         auto game = std::make_unique<mk::Game>(*console, *random);
+        // The match that the page kept before it was loaded again, if any.
+        auto keeper = std::make_unique<mk::web::MatchKeeper>(*game, *console);
         try {
             mk::startUp(*game);
             mk::initGlobals(*game);
-            mk::runMainLoop(*game);
+            keeper->resume();
+            mk::runMainLoop(*game, keeper->watch());
         } catch (const mk::ProgramTerminated&) {
             // The game's own end: the page says so below.
         }
+        keeper->programEnded();
         console->endOfProgram();
         console->finish();
         console->waitForRestart();

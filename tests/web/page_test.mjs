@@ -19,6 +19,11 @@
 // text, "Bord", the end and a tap to start again.
 // In Firefox: the main menu, the tones, clicks, a set-up of two persons by
 // keys, and the match on a phone by taps.
+// In both: a match kept through reloads (at the set-up's first question,
+// in the name field, on the board, in the abort dialog, at "Druk op een
+// toets", at the results), a kept record of another version, damaged or of
+// the other display dropped, and nothing kept at the main menu, after an
+// abandon, a match's end or 9. Each page has a browser context of its own.
 //
 //   node page_test.mjs PAGE.html WEB_SCREEN_TOOL FIXTURE_DIR [chromium|firefox]
 import { execFileSync } from 'node:child_process';
@@ -299,8 +304,11 @@ async function emulateTouch(page, width, height) {
   else await page.emulate({ viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: width > height },
                             userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel) Mobile' });
 }
+// Each page in a browser context of its own: a match that one page keeps
+// in the page's storage is not found by the next.
 async function openPage(query = '', viewport = { width: 1440, height: 800 }) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   if (viewport.touch) await emulateTouch(page, viewport.width, viewport.height);
@@ -1098,6 +1106,228 @@ async function desktop() {
   await page.close();
 }
 
+// ---- a match survives a reload ----
+
+const savedMatch = (page) => page.evaluate(() => localStorage.getItem(mkSavedMatch.key));
+const setSavedMatch = (page, text) => page.evaluate((t) => localStorage.setItem(mkSavedMatch.key, t), text);
+// The rows with what blinks left out: the frame around the board's cell,
+// the other cells' lines (both drawn in characters outside ASCII), and the
+// mover's symbol flashing on row 9.
+const steadyRows = (screen) => screen.rows.map((row, r) => {
+  const plain = row.replace(/\u00b7/g, ' ');
+  return r === 8 ? plain.slice(0, 3) + ' ' + plain.slice(4, 35) + ' ' + plain.slice(36) : plain;
+});
+async function reloaded(page, expected) {
+  await page.reload();
+  return waitForText(page, expected, 15);
+}
+function expectSameScreen(before, after, what, exact) {
+  const a = exact ? before.rows : steadyRows(before), b = exact ? after.rows : steadyRows(after);
+  assert(before.width === after.width, `${what}: ${before.width} columns before, ${after.width} after`);
+  assert(JSON.stringify(a) === JSON.stringify(b), `${what}: the screen is not the same after the reload:\n` +
+         `${before.rows.join('\n')}\n----\n${after.rows.join('\n')}`);
+  if (exact) {
+    assert(JSON.stringify(before.cells) === JSON.stringify(after.cells), `${what}: the colours differ`);
+    assert(JSON.stringify(before.cursor) === JSON.stringify(after.cursor),
+           `${what}: the cursor ${JSON.stringify(before.cursor)} became ${JSON.stringify(after.cursor)}`);
+  }
+}
+// Waits for the board's declaration once the frame has moved to `cell`:
+// then only the cell is told.
+async function waitForFrame(page, cell) {
+  const deadline = Date.now() + 10000;
+  let d = null;
+  while (Date.now() < deadline) {
+    d = await declarationOf(page);
+    if (d && d.spoken.startsWith(cell + ', ')) return d;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  throw new Error(`the frame was not told at ${cell}; last: ${JSON.stringify(d)}`);
+}
+// Waits for a person's turn ("Geef Uw zet", the declaration told) or the
+// end of the round.
+async function nextTurn(page) {
+  const screen = await waitFor(page, 'a move to make or the end of the round', (s) =>
+    shows('Druk op een toets')(s) || shows('Geef Uw zet')(s), 20);
+  if (shows('Druk op een toets')(screen)) return screen;
+  const deadline = Date.now() + 10000;
+  let d = null;
+  while (Date.now() < deadline) {
+    d = await declarationOf(page);
+    if (d && d.zones.some((z) => z.label === 'Zetten')) return screenOf(page);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  throw new Error(`the board's presses were not told; last: ${JSON.stringify(d)}`);
+}
+
+async function resumedMatch() {
+  const { page, errors } = await openPage();
+  let kept = null;
+
+  await check('a reload at the main menu starts afresh: nothing is kept there', async () => {
+    await waitForSpoken(page, 'Kies een mogelijkheid');
+    assert((await savedMatch(page)) === null, 'a match is kept at the main menu');
+    await reloaded(page, 'Kies een mogelijkheid');
+  });
+
+  await check('from the set-up\'s first question the match is kept, and a reload comes back to that question', async () => {
+    await press(page, '1');
+    await waitForSpoken(page, 'Speler 1: computer? J of N.');
+    const text = await savedMatch(page);
+    assert(text && text.startsWith('MKMATCH '), `kept: ${text}`);
+    const before = await screenOf(page);
+    const after = await reloaded(page, 'Speler 1: ............... COMPUTER? (J/N)');
+    await waitForSpoken(page, 'Speler 1: computer? J of N.');
+    expectSameScreen(before, after, 'the first question', true);
+  });
+
+  await check('a reload in the name field brings back its text and the cursor; the name goes on from there', async () => {
+    await press(page, 'n');
+    await waitForText(page, 'Speler 1: Wat is Uw naam?');
+    await page.keyboard.type('Anx');
+    await press(page, 'Backspace', 'n', 'ArrowLeft');
+    // The cursor on the last "n": the field begins 16 columns after "Wat".
+    const before = await waitFor(page, '"Ann" in the field, the cursor on its last letter', (s) =>
+      shows('Wat is Uw naam? Ann ')(s) && s.cursor.visible && s.cursor.column === findText(s, 'Wat is Uw naam?').column + 18);
+    await reloaded(page, 'Wat is Uw naam? Ann');
+    const after = await waitFor(page, 'the cursor', (s) => s.cursor.visible);
+    expectSameScreen(before, after, 'the name field', true);
+    await press(page, 'ArrowRight', 'a', 'Enter');
+    const next = await waitForText(page, 'Speler 2: ............... COMPUTER? (J/N)');
+    assert(shows('Wat is Uw naam? Anna')(next), `the name is not "Anna":\n${next.rows.join('\n')}`);
+  });
+
+  let board;
+  await check('a reload in the middle of a match: the names, level, rounds, score, round, board, turn and frame come back', async () => {
+    await press(page, 'j');
+    await waitForText(page, 'Kies het spelniveau');
+    await press(page, '1');
+    await waitForText(page, 'Kies het aantal spelronden');
+    await press(page, '2');
+    await waitForText(page, 'Geef Uw zet');
+    await press(page, 'Enter');
+    await waitFor(page, 'X in the top left cell', (s) => boardMark(s, 1, 1) === 'X');
+    const turn = await nextTurn(page);
+    assert(shows('Geef Uw zet')(turn), 'the round ended after one move');
+    // The frame moved to an empty cell of the second row.
+    await press(page, 'ArrowDown');
+    const d = await waitForFrame(page, 'rij 2, kolom 1');
+    kept = await savedMatch(page);
+    const before = await screenOf(page);
+    const after = await reloaded(page, 'Geef Uw zet');
+    const told = await waitForFrame(page, 'rij 2, kolom 1');
+    expectSameScreen(before, after, 'the board');
+    assert(told.spoken === d.spoken, `told "${told.spoken}", not "${d.spoken}"`);
+    assert(JSON.stringify(told.zones.map((z) => z.label)) === JSON.stringify(d.zones.map((z) => z.label)), 'other presses');
+    board = after;
+  });
+
+  await check('a reload in the abort dialog brings the dialog back; N then gives the board back as it was', async () => {
+    await press(page, 'Escape');
+    const before = await waitForText(page, 'Spel afbreken? (J/N)');
+    await waitForSpoken(page, 'Spel afbreken?');
+    const after = await reloaded(page, 'Spel afbreken? (J/N)');
+    await waitForSpoken(page, 'Spel afbreken?');
+    expectSameScreen(before, after, 'the abort dialog', true);
+    await press(page, 'n');
+    const back = await waitForGone(page, 'Spel afbreken? (J/N)');
+    expectSameScreen(board, back, 'the board after the dialog');
+  });
+
+  await check('a reload at "Druk op een toets" comes back to the round\'s end; a key then starts round 2', async () => {
+    let screen = await screenOf(page);
+    for (let move = 0; move < 6 && !shows('Druk op een toets')(screen); move++) {
+      screen = await nextTurn(page);
+      if (shows('Druk op een toets')(screen)) break;
+      // Enter on the frame's cell, or the frame down to an empty one.
+      const d = await declarationOf(page);
+      const cells = [...d.spoken.matchAll(/rij (\d), kolom (\d)/g)];
+      const cell = cells[cells.length - 1];
+      const r = Number(cell[1]), c = Number(cell[2]);
+      if (boardMark(screen, r, c) === ' ') {
+        await press(page, 'Enter');
+        await waitFor(page, 'the move', (s) => boardMark(s, r, c) !== ' ');
+      } else {
+        let target = null;
+        for (let rr = 1; rr <= 3 && !target; rr++) for (let cc = 1; cc <= 3 && !target; cc++) if (boardMark(screen, rr, cc) === ' ') target = [rr, cc];
+        const keys = [];
+        for (let i = r; i < target[0]; i++) keys.push('ArrowDown');
+        for (let i = r; i > target[0]; i--) keys.push('ArrowUp');
+        for (let i = c; i < target[1]; i++) keys.push('ArrowRight');
+        for (let i = c; i > target[1]; i--) keys.push('ArrowLeft');
+        await press(page, ...keys, 'Enter');
+        await waitFor(page, 'the move', (s) => boardMark(s, target[0], target[1]) !== ' ' || shows('Druk op een toets')(s));
+      }
+    }
+    const before = await waitForText(page, 'Druk op een toets', 20);
+    await waitForSpoken(page, 'Druk op een toets');
+    const after = await reloaded(page, 'Druk op een toets');
+    await waitForSpoken(page, 'Druk op een toets');
+    expectSameScreen(before, after, '"Druk op een toets"', true);
+    await press(page, 'Enter');
+    await waitFor(page, 'round 2', (s) => !shows('Druk op een toets')(s) && shows('Ronde: 2')(s));
+  });
+
+  await check('Escape and J: the match is abandoned and no longer kept', async () => {
+    await waitForText(page, 'Geef Uw zet', 20);
+    await press(page, 'Escape');
+    await waitForText(page, 'Spel afbreken? (J/N)');
+    await press(page, 'j');
+    await waitForText(page, 'Kies een mogelijkheid');
+    assert((await savedMatch(page)) === null, 'the abandoned match is still kept');
+    await reloaded(page, 'Kies een mogelijkheid');
+  });
+
+  await check('a kept match of another version, damaged, or of the other display, is dropped without a word: the page starts as ever', async () => {
+    assert(kept && /^MKMATCH \S+ [0-9a-f]{16}\n/.test(kept), `the kept text: ${kept}`);
+    const other = kept.replace(/^MKMATCH (\S+)/, 'MKMATCH 0.9-0000000000000000');
+    const cut = kept.slice(0, kept.length - 3);
+    const flipped = kept.slice(0, -1) + (kept.endsWith('.') ? 'x' : '.');
+    for (const [what, text] of [['another version', other], ['cut short', cut], ['one character changed', flipped], ['not a record', '{"round": 3}']]) {
+      await setSavedMatch(page, text);
+      const screen = await reloaded(page, 'Kies een mogelijkheid');
+      assert(!screen.rows.some((row) => row.includes('Geef Uw zet')), `${what}: not the main menu`);
+      assert((await savedMatch(page)) === null, `${what}: still kept`);
+    }
+    // A match of the colour display, on the monochrome one.
+    await setSavedMatch(page, kept);
+    await page.goto(pageUrl + '?mono');
+    const mono = await waitForText(page, 'Kies een mogelijkheid');
+    assert(mono.monochrome && (await savedMatch(page)) === null, 'the colour match is kept on ?mono');
+    await page.goto(pageUrl);
+    await waitForText(page, 'Kies een mogelijkheid');
+    // The kept text itself comes back to its match.
+    await setSavedMatch(page, kept);
+    await reloaded(page, 'Geef Uw zet');
+    await waitForFrame(page, 'rij 2, kolom 1');
+  });
+
+  await check('the match\'s end, and choice 9, drop what was kept', async () => {
+    await press(page, 'Escape');
+    await waitForText(page, 'Spel afbreken? (J/N)');
+    await press(page, 'j');
+    await waitForText(page, 'Kies een mogelijkheid');
+    // A match of two computers, one round, to its results.
+    await press(page, '1', 'j', 'j', '1', '1');
+    await waitForText(page, 'Uitslag na', 30);
+    await waitForSpoken(page, 'Uitslag na');
+    assert((await savedMatch(page)) !== null, 'the results are not kept');
+    const before = await screenOf(page);
+    const after = await reloaded(page, 'Uitslag na');
+    expectSameScreen(before, after, 'the results', true);
+    await press(page, 'Enter');
+    await waitForText(page, 'Kies een mogelijkheid');
+    assert((await savedMatch(page)) === null, 'kept after the match\'s end');
+    // 9 while a match is kept (as another page of the same origin may have left it).
+    await setSavedMatch(page, kept);
+    await press(page, '9');
+    await waitFor(page, 'the end of the game', (s) => s.ended);
+    assert((await savedMatch(page)) === null, 'kept after choice 9');
+    assert(errors.length === 0, errors.join('\n'));
+  });
+  await page.close();
+}
+
 async function monochrome() {
   const mono = await openPage('?mono');
   await check('?mono: the monochrome main menu, drawn as the renderer draws it', async () => {
@@ -1122,6 +1352,7 @@ try {
     await reduced();
   }
   await phoneMatch();
+  await resumedMatch();
 } finally {
   await browser.close();
   fs.rmSync(userDataDir, { recursive: true, force: true });
