@@ -561,7 +561,10 @@ const shortScreens = [
 
 async function softKeysOnScreen() {
   for (const v of shortScreens) {
-    const page = await browser.newPage();
+    // A context of its own: the match left on the board must not be taken
+    // up by the next page.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     if (v.keyboard) await page.evaluateOnNewDocument(keyboardShim, v.keyboard);
@@ -617,7 +620,7 @@ async function softKeysOnScreen() {
       }
       assert(errors.length === 0, errors.join('\n'));
     });
-    await page.close();
+    await context.close();
   }
 }
 
