@@ -91,7 +91,9 @@ TEST(ScreenPlan, APhaseChangeRedrawsTheBlinkingCellsOnly) {
     ASSERT_EQ(draws.size(), 4u);
     for (const CellDraw& d : draws) {
         EXPECT_EQ(d.row, 24);
-        EXPECT_EQ(d.look.glyphs[0], U' ');  // the hidden phase
+        // The hidden phase: the same character in the background colour.
+        EXPECT_NE(d.look.glyphs[0], U' ');
+        EXPECT_EQ(d.look.foreground, d.look.background);
     }
     EXPECT_NE(blinkingStretches(m, 80), 0u);
     EXPECT_EQ(blinkingStretches(blankScreen(), 80), 0u);

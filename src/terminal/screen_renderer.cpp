@@ -172,6 +172,7 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         draws.clear();
     else
         planScreenUpdate(console.memory(), w, depth_, blinkOn, shown_, stretches, draws);
+    quiet_.adjust(draws, console.memory(), w, depth_, shown_, console.pressZonesGeneration());
     if (!draws.empty()) {
         // While drawing the cursor stays out of sight.
         out_.cursorVisible(false);
@@ -200,8 +201,14 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     } else {
         out_.cursorVisible(false);
         // A terminal that cannot hide the cursor has it rest in the bottom
-        // right corner, where it disturbs least.
-        if (!canHideCursor_) out_.moveTo(kRows - 1, kScreenColumns - 1);
+        // right corner, where it disturbs least; elsewhere it rests where a
+        // screen reader and a braille display should find it.
+        if (!canHideCursor_) {
+            out_.moveTo(kRows - 1, kScreenColumns - 1);
+        } else if (const auto rest = restingPlace(console.pressZones(), w, console.cursorRow(),
+                                                  console.cursorColumn())) {
+            out_.moveTo(rest->row - 1, (rest->column - 1) * (doubleWidth ? 2 : 1));
+        }
     }
     return send();
 }
