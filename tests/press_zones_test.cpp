@@ -159,7 +159,10 @@ TEST(PressZones, ABoardCellStandsForTheArrowsThereAndEnter) {
                                                      keys::enter}},
                             {18, c1, {}},
                             {6, c1, {}}});
-        EXPECT_EQ(board.spoken, "Anna (X): Geef Uw zet. rij 1, kolom 1, leeg");
+        // The round's first turn: the round announced first.
+        EXPECT_EQ(board.spoken,
+                  "Ronde 1 van 1. Anna speelt X, Bob speelt O. Anna begint. Anna (X): Geef Uw zet. "
+                  "rij 1, kolom 1, leeg");
         std::vector<std::string> soft;
         for (const PressZone& z : board.zones)
             if (z.softKey) soft.push_back(z.label);
@@ -206,8 +209,10 @@ TEST(PressZones, TheFramesCellIsSpokenWhenItMoves) {
     // Up at the top edge beeps and says nothing new.
     t.con.keysAt(t.con.now() + 1, {keys::up, keys::right, keys::down, keys::enter}, 3);
     readHumanMove(t.game);
-    EXPECT_EQ(spoken, (std::vector<std::string>{"Anna (X): Geef Uw zet. rij 1, kolom 1, leeg",
-                                                "rij 1, kolom 2, O", "rij 2, kolom 2, leeg"}));
+    EXPECT_EQ(spoken, (std::vector<std::string>{
+                          "Ronde 1 van 1. Anna speelt X, Bob speelt O. Anna begint. Anna (X): Geef "
+                          "Uw zet. rij 1, kolom 1, leeg",
+                          "rij 1, kolom 2, O", "rij 2, kolom 2, leeg"}));
 }
 
 TEST(PressZones, TheAbortDialogAnswersPressesAndPutsTheBoardBack) {

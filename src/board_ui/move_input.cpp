@@ -4,6 +4,7 @@
 
 #include "board_ui/board_ui.hpp"
 #include "board_ui/geometry.hpp"
+#include "board_ui/spoken.hpp"
 #include "console/cp437.hpp"
 #include "console/press_zones.hpp"
 #include "game/dialogs.hpp"
@@ -68,19 +69,16 @@ bool handleKey(Game& game, const Key& key) {
     return false;
 }
 
-std::string cellName(int r, int c) {
-    return "rij " + std::to_string(r) + ", kolom " + std::to_string(c);
-}
-
 // The frame's cell and what is in it, as a screen reader says it.
 std::string cellDescription(const GameState& s, int r, int c) {
-    const int holder = s.board[r][c];
-    return cellName(r, c) + ", " + (holder == 0 ? std::string("leeg") : s.playerSymbol[holder]);
+    return cellName(r, c) + ", " + cellContents(s, r, c);
 }
 
 // A press on a cell stands for the arrows that bring the frame there, then
 // Enter; the arrows and Enter are soft keys of their own.
-PressZones boardZones(const GameState& s, const std::string& intro) {
+// `intro` comes before the frame's cell in what a screen reader hears; the
+// whole picture is there for the asking.
+PressZones boardZones(const GameState& s, const std::string& intro, BoardPicture picture) {
     PressZones zones;
     for (int r = 1; r <= 3; ++r) {
         for (int c = 1; c <= 3; ++c) {
@@ -105,6 +103,9 @@ PressZones boardZones(const GameState& s, const std::string& intro) {
     zones.zones.push_back(softKey({keys::down}, "Omlaag"));
     zones.zones.push_back(softKey({keys::enter}, "Zetten"));
     zones.spoken = intro + cellDescription(s, s.moveRow, s.moveColumn);
+    picture.frameRow = s.moveRow;
+    picture.frameColumn = s.moveColumn;
+    zones.overview = boardOverview(s, picture);
     return zones;
 }
 
@@ -117,14 +118,21 @@ void readHumanMove(Game& game) {
     const std::string& name = s.playerName[s.currentPlayer];
     const std::string& symbol = s.playerSymbol[s.currentPlayer];
 
-    // For a screen reader: the move just made, if any, and whose turn it is.
-    std::string intro;
+    // For a screen reader: a new round when this is its first wait (the
+    // computer's opening move waits for nothing), the move just made, and
+    // whose turn it is.
+    const int other = 3 - s.currentPlayer;
+    const bool roundsFirstWait = s.turnNumber == 1 || (s.turnNumber == 2 && s.isComputer(other));
+    std::string news = roundsFirstWait ? roundAnnouncement(s) + " " : std::string();
+    BoardPicture picture;
     if (s.turnNumber > 1) {
-        const int other = 3 - s.currentPlayer;
-        intro = cp437ToUtf8(s.playerName[other]) + " (" + s.playerSymbol[other] + ") zette op " +
-                cellName(s.moveRow, s.moveColumn) + ". ";
+        news += moveSentence(s, other, s.moveRow, s.moveColumn) + " ";
+        picture.lastPlayer = other;
+        picture.lastRow = s.moveRow;
+        picture.lastColumn = s.moveColumn;
     }
-    intro += cp437ToUtf8(name) + " (" + symbol + "): Geef Uw zet. ";
+    picture.head = cp437ToUtf8(name) + " (" + symbol + "): Geef Uw zet.";
+    const std::string turn = picture.head + " ";
 
     s.moveRow = 1;
     s.moveColumn = 1;
@@ -138,15 +146,19 @@ void readHumanMove(Game& game) {
     con.writeAt(20, (base - length) / 2, "    " + name + " (" + symbol + ")    ");
     con.writeAt(21, mono ? 35 : 15, "Geef Uw zet");
 
-    PressZoneScope zones(con, boardZones(s, intro));
+    PressZoneScope zones(con, boardZones(s, news + turn, picture));
     for (;;) {
         const int row = s.moveRow, column = s.moveColumn;
-        if (handleKey(game, con.readKey())) break;
-        // The zones change only when the frame moves; then its cell is news
-        // enough.
-        if (s.moveRow != row || s.moveColumn != column) {
-            intro.clear();
-            zones.update(boardZones(s, intro));
+        const Key key = con.readKey();
+        if (handleKey(game, key)) break;
+        if (key == keys::escape) {
+            // Back from "Spel afbreken?": whose turn it is and the frame's
+            // cell; the news was told before the question.
+            zones.update(boardZones(s, turn, picture));
+        } else if (s.moveRow != row || s.moveColumn != column) {
+            // The zones change only when the frame moves; then its cell is
+            // news enough.
+            zones.update(boardZones(s, "", picture));
         }
         blinkOnce(game);
     }

@@ -69,7 +69,16 @@ PressZones anyKeyZones(const Console& console, std::string spoken) {
     anywhere.height = kRows;
     anywhere.keys = {keys::enter};
     anywhere.label = "Verder";
-    return PressZones{{anywhere}, std::move(spoken)};
+    PressZones zones;
+    zones.zones.push_back(std::move(anywhere));
+    zones.spoken = std::move(spoken);
+    return zones;
+}
+
+PressZones spokenOnly(std::string spoken) {
+    PressZones zones;
+    zones.spoken = std::move(spoken);
+    return zones;
 }
 
 }  // namespace mk

@@ -48,5 +48,8 @@ PressZones yesNoZones(int row, int column, std::string_view cp437Text, std::stri
 // "Druk op een toets" and every other wait for any key: a press anywhere
 // stands for Enter.
 PressZones anyKeyZones(const Console& console, std::string spoken);
+// No zone to press, only what a screen reader hears: a question whose field
+// declares its own zones, the program's end.
+PressZones spokenOnly(std::string spoken);
 
 }  // namespace mk

@@ -65,8 +65,19 @@ const char* const kTitleBar =
 const char* const kKeyBar =
     " [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ";
 
-// The key bar's three keys, each hit on its "[key] text".
-PressZones keyBarZones(int page, const std::string& pageText) {
+// The key bar as a screen reader says it.
+const char* const kSpokenKeyBar =
+    "Escape: hoofdmenu. Page Up: vorige pagina. Page Down: volgende pagina.";
+
+// Not on the screen: what B does during a match in the front ends that read
+// the game aloud.
+const char* const kSpokenBoardKey =
+    "Tijdens een zet leest de B-toets het bord voor: wie aan de beurt is, de negen vakken, de "
+    "ronde en de stand.";
+
+// The key bar's three keys, each hit on its "[key] text"; a screen reader
+// hears `text` and the keys.
+PressZones keyBarZones(const std::string& text) {
     const std::string bar = kKeyBar;
     auto zone = [&](const char* text, Key key, const char* label) {
         return textZone(22, 5 + static_cast<int>(bar.find(text)), text, {std::move(key)}, label);
@@ -75,7 +86,7 @@ PressZones keyBarZones(int page, const std::string& pageText) {
     zones.zones.push_back(zone("[Esc] Hoofdmenu", keys::escape, "Hoofdmenu"));
     zones.zones.push_back(zone("[PgUp] Vorige pagina", keys::pageUp, "Vorige pagina"));
     zones.zones.push_back(zone("[PgDn] Volgende pagina", keys::pageDown, "Volgende pagina"));
-    zones.spoken = "Instrukties, pagina " + std::to_string(page) + " van 3. " + pageText;
+    zones.spoken = text + " " + kSpokenKeyBar;
     return zones;
 }
 
@@ -86,12 +97,22 @@ std::string spokenLines(const PageLine (&lines)[N]) {
     return text;
 }
 
+std::string pageHeading(int page) { return "Instrukties, pagina " + std::to_string(page) + " van 3"; }
+
+// A page as a screen reader hears it when it is shown.
 std::string pageText(int page) {
+    const std::string heading = pageHeading(page) + ". ";
     switch (page) {
-        case 1: return spokenLines(kPage1);
-        case 2: return spokenLines(kPage2);
-        default: return spokenLines(kPage3);
+        case 1: return heading + spokenLines(kPage1);
+        case 2: return heading + spokenLines(kPage2);
+        default: return heading + spokenLines(kPage3) + " " + kSpokenBoardKey;
     }
+}
+
+// PgUp on the first page or PgDn on the last turns no page: which page it
+// is.
+std::string edgeText(int page) {
+    return pageHeading(page) + ": dit is de " + (page == 1 ? "eerste" : "laatste") + " pagina.";
 }
 
 template <std::size_t N>
@@ -132,7 +153,7 @@ void showInstructions(Game& game) {
     int instructionPage = 1;
     for (;;) {
         showPage(con, instructionPage);
-        const PressZoneScope zones(con, keyBarZones(instructionPage, pageText(instructionPage)));
+        PressZoneScope zones(con, keyBarZones(pageText(instructionPage)));
         con.drainKeys();
         for (;;) {
             const Key key = con.pollKey();
@@ -147,6 +168,12 @@ void showInstructions(Game& game) {
                 break;
             }
             errorBeep(game);
+            if (key == keys::pageUp || key == keys::pageDown) {
+                // A new declaration every time, also when the same key is
+                // pressed again: a front end speaks it anew.
+                zones.update({});
+                zones.update(keyBarZones(edgeText(instructionPage)));
+            }
         }
     }
 }

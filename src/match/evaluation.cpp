@@ -1,10 +1,12 @@
 // After every move: a line of three wins the round, a full board without one
 // is a draw; either is announced and scored, then a key is awaited.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "board_ui/board_ui.hpp"
 #include "board_ui/geometry.hpp"
+#include "board_ui/spoken.hpp"
 #include "console/cp437.hpp"
 #include "game/dialogs.hpp"
 #include "game/text.hpp"
@@ -23,21 +25,11 @@ void clearMessageRow(Game& game, int row) {
     game.console.writeAt(row, messageColumn(game.state), std::string(20, ' '));
 }
 
-// The first complete line of player p, searched rows from the top, then
-// columns from the left, then the two diagonals; its cells are flagged.
-bool findLine(const GameState& s, int p, CellFlags& cells) {
-    auto holds = [&](int r, int c) { return s.board[r][c] == p; };
-    auto mark = [&](std::array<std::array<int, 2>, 3> line) {
-        for (auto [r, c] : line) cells[r][c] = true;
-        return true;
-    };
-    for (int r = 1; r <= 3; ++r)
-        if (holds(r, 1) && holds(r, 2) && holds(r, 3)) return mark({{{r, 1}, {r, 2}, {r, 3}}});
-    for (int c = 1; c <= 3; ++c)
-        if (holds(1, c) && holds(2, c) && holds(3, c)) return mark({{{1, c}, {2, c}, {3, c}}});
-    if (holds(1, 1) && holds(2, 2) && holds(3, 3)) return mark({{{1, 1}, {2, 2}, {3, 3}}});
-    if (holds(1, 3) && holds(2, 2) && holds(3, 1)) return mark({{{1, 3}, {2, 2}, {3, 1}}});
-    return false;
+// The cells of a line, flagged.
+CellFlags lineCells(int line) {
+    CellFlags cells{};
+    for (auto [r, c] : kBoardLines[line]) cells[r][c] = true;
+    return cells;
 }
 
 void forEachFlagged(const CellFlags& cells, auto action) {
@@ -48,31 +40,32 @@ void forEachFlagged(const CellFlags& cells, auto action) {
 
 bool bothComputer(const GameState& s) { return s.isComputer(1) && s.isComputer(2); }
 
-std::string trimmed(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    const auto last = text.find_last_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-// The scores as a screen reader says them.
-std::string spokenScores(const GameState& s) {
-    return "Stand: " + cp437ToUtf8(s.playerName[1]) + " " + trimmed(formatScore(s.score[1])) + ", " +
-           cp437ToUtf8(s.playerName[2]) + " " + trimmed(formatScore(s.score[2])) + ". ";
-}
-
 // The end of a decided round: between two computers a short pause, otherwise
 // the blinking key prompt and a key; then the message rows are emptied (row
-// 20 only holds something after a win).
-void endDecidedRound(Game& game, bool winnerLineShown, const std::string& result) {
+// 20 only holds something after a win). A screen reader hears the move that
+// ended the round, the result and the scores; asked for the whole picture, it
+// hears the board as it was left.
+void endDecidedRound(Game& game, bool winnerLineShown, const std::string& result, int line) {
     Console& con = game.console;
     const GameState& s = game.state;
     const bool prompt = !bothComputer(s);
     if (prompt) {
         con.setColours(31, 0);
         con.writeAt(25, s.monochrome() ? 32 : 12, kKeyPrompt);
-        const PressZoneScope zones(
-            con, anyKeyZones(con, result + " " + spokenScores(s) + kKeyPrompt + "."));
-        waitForKeyWithAbort(game);
+        BoardPicture picture;
+        picture.head = result;
+        picture.lastPlayer = s.currentPlayer;
+        picture.lastRow = s.moveRow;
+        picture.lastColumn = s.moveColumn;
+        picture.line = line;
+        PressZones zones = anyKeyZones(
+            con, moveSentence(s, s.currentPlayer, s.moveRow, s.moveColumn, line) + " " + result + " " +
+                     scoresSentence(s) + " " + kKeyPrompt + ".");
+        zones.overview = boardOverview(s, picture);
+        PressZoneScope scope(con, zones);
+        // Back from "Spel afbreken?" only the prompt is new.
+        zones.spoken = std::string(kKeyPrompt) + ".";
+        waitForKeyWithAbort(game, [&] { scope.update(zones); });
     } else {
         con.pause(0.5);
     }
@@ -82,13 +75,14 @@ void endDecidedRound(Game& game, bool winnerLineShown, const std::string& result
     if (prompt) clearMessageRow(game, 25);
 }
 
-void announceWin(Game& game, const CellFlags& winningCells) {
+void announceWin(Game& game, int line) {
     Console& con = game.console;
     GameState& s = game.state;
     const int p = s.currentPlayer;
     const bool mono = s.monochrome();
     const int nameLength = static_cast<int>(s.playerName[p].size());
     const int symbolCol = symbolColumn(s, p);
+    const CellFlags winningCells = lineCells(line);
 
     con.setColours(15, 0);
     con.writeAt(20, ((mono ? 69 : 29) - nameLength) / 2,
@@ -120,8 +114,7 @@ void announceWin(Game& game, const CellFlags& winningCells) {
     con.setColours(7, 0);
     con.writeAt(kSymbolRow, symbolCol, s.playerSymbol[p]);
 
-    endDecidedRound(game, true,
-                    cp437ToUtf8(s.playerName[p]) + " (" + s.playerSymbol[p] + ") heeft gewonnen!");
+    endDecidedRound(game, true, nameAndMark(s, p) + " heeft gewonnen!", line);
 }
 
 void announceDraw(Game& game) {
@@ -142,24 +135,23 @@ void announceDraw(Game& game) {
     printScores(game);
     con.pause(0.5);
 
-    endDecidedRound(game, false, "Gelijkspel!");
+    endDecidedRound(game, false, "Gelijkspel!", -1);
 }
 
 }  // namespace
 
 void evaluateRound(Game& game) {
     GameState& s = game.state;
-    CellFlags winningCells{};
     s.roundWinner = 0;
-    if (findLine(s, s.currentPlayer, winningCells)) {
+    if (const int line = completedLine(s, s.currentPlayer); line >= 0) {
         s.roundWinner = s.currentPlayer;
-        announceWin(game, winningCells);
+        announceWin(game, line);
     } else if (s.turnNumber == 9) {
         announceDraw(game);
     }
 }
 
-void waitForKeyWithAbort(Game& game) {
+void waitForKeyWithAbort(Game& game, const std::function<void()>& afterAbort) {
     Console& con = game.console;
     // Everything typed before the prompt goes, but an Escape still counts.
     drainKeysWithAbort(game);
@@ -167,6 +159,7 @@ void waitForKeyWithAbort(Game& game) {
         Key key = con.pollKey();
         if (key == keys::escape) {
             confirmAbort(game);
+            if (afterAbort) afterAbort();
             continue;
         }
         if (!key.empty()) return;

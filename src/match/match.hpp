@@ -1,6 +1,8 @@
 // Match and round control, the game screen, round evaluation and results.
 #pragma once
 
+#include <functional>
+
 #include "game/game_state.hpp"
 
 namespace mk {
@@ -13,7 +15,9 @@ void drawGameScreen(Game& game);
 void printScores(Game& game);
 
 void evaluateRound(Game& game);
-void waitForKeyWithAbort(Game& game);
+// Waits for any key; Escape opens the abort dialog, and `afterAbort` runs
+// when the answer was N.
+void waitForKeyWithAbort(Game& game, const std::function<void()>& afterAbort = {});
 
 void showResults(Game& game);
 

@@ -1,6 +1,8 @@
 // The name entry field: a fixed-width line edited in overwrite mode.
 #include <string>
+#include <vector>
 
+#include "console/cp437.hpp"
 #include "console/press_zones.hpp"
 #include "game/dialogs.hpp"
 #include "setup/setup.hpp"
@@ -54,7 +56,8 @@ void applyKey(const Key& key, std::string& text, int& p, int width) {
 
 // A press on a character of the field moves the cursor there as Left and
 // Right would; the field also asks for a keyboard to type with.
-PressZones fieldZones(int row, int column, int width, int p, const std::string& spoken) {
+PressZones fieldZones(int row, int column, int width, const std::string& text, int p,
+                      const std::string& spoken) {
     PressZones zones;
     for (int i = 1; i <= width; ++i) {
         PressZone zone;
@@ -69,7 +72,17 @@ PressZones fieldZones(int row, int column, int width, int p, const std::string& 
     }
     zones.zones.push_back(softKey({keys::enter}, "Enter"));
     zones.spoken = spoken;
+    zones.fieldText = cp437ToUtf8(trimTrailingBlanks(text));
+    zones.fieldCaret = p - 1;
     return zones;
+}
+
+// The keys that move the cursor or take text away: after them a screen
+// reader hears the field read back. A typed character is echoed by the
+// front end from the field's text.
+bool readsBack(const Key& key) {
+    return key == keys::backspace || key == keys::del || key == keys::left || key == keys::right ||
+           key == keys::home || key == keys::end || key == keys::insert;
 }
 
 }  // namespace
@@ -84,15 +97,16 @@ std::string editField(Game& game, int width) {
     con.drainKeys();
     con.hideCursor();
     con.writeAt(row, column, std::string(width, ' '));
-    const std::string spoken = con.pressZones().spoken;
-    PressZoneScope zones(con, fieldZones(row, column, width, p, spoken));
+    // First the question the field answers, as the set-up declared it.
+    std::string spoken = con.pressZones().spoken;
+    PressZoneScope zones(con, fieldZones(row, column, width, text, p, spoken));
 
     for (;;) {
         con.hideCursor();
         con.writeAt(row, column, text + std::string(width - text.size(), ' '));
         con.moveCursor(row, column + p - 1);
         con.showCursor();
-        zones.update(fieldZones(row, column, width, p, spoken));
+        zones.update(fieldZones(row, column, width, text, p, spoken));
 
         Key key;
         while (key.empty()) key = con.pollKey();
@@ -102,12 +116,34 @@ std::string editField(Game& game, int width) {
             abandonToMainMenu(game);
         }
         applyKey(key, text, p, width);
+        spoken = readsBack(key) ? describeField(cp437ToUtf8(trimTrailingBlanks(text)), p - 1)
+                                : std::string();
     }
 
     text.resize(width, ' ');
     con.hideCursor();
     con.moveCursor(row, column);
     return text;
+}
+
+std::string describeField(const std::string& text, int caret) {
+    // The code points of the text, each as UTF-8.
+    std::vector<std::string> characters;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        characters.push_back(text.substr(i, next - i));
+        i = next;
+    }
+    const int length = static_cast<int>(characters.size());
+    const std::string place = "plaats " + std::to_string(caret + 1);
+    if (length == 0) return caret == 0 ? "leeg" : "leeg, cursor op " + place;
+    auto spokenCharacter = [&](int i) {
+        return characters[i] == " " ? std::string("spatie") : characters[i];
+    };
+    if (caret < length) return text + ", cursor op " + place + ": " + spokenCharacter(caret);
+    if (caret == length) return text + ", cursor na " + spokenCharacter(length - 1);
+    return text + ", cursor op " + place;
 }
 
 std::string trimTrailingBlanks(std::string text) {

@@ -62,7 +62,7 @@ void setUpPlayers(Game& game) {
             setColours(con, kFieldColours);
             std::string name;
             {
-                const PressZoneScope zones(con, PressZones{{}, speler + ": Wat is Uw naam?"});
+                const PressZoneScope zones(con, spokenOnly(speler + ": Wat is Uw naam?"));
                 name = editField(game, 8);
             }
             if (name == std::string(8, ' ')) {

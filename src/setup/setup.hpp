@@ -13,6 +13,10 @@ void setUpPlayers(Game& game);
 // text padded with blanks to `width`. Escape abandons the set-up.
 std::string editField(Game& game, int width);
 std::string trimTrailingBlanks(std::string text);
+// The name field as a screen reader reads it back: its text (UTF-8, without
+// trailing blanks) and the cursor's place (0-based): "Anx, cursor na x",
+// "Anx, cursor op plaats 3: x", "leeg".
+std::string describeField(const std::string& text, int caret);
 void chooseLevel(Game& game);
 void chooseRoundCount(Game& game);
 

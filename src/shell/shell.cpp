@@ -80,6 +80,9 @@ void runMainLoop(Game& game) {
     }
     game.console.setColours(7, 0);
     game.console.clearScreen();
+    // Nothing waits any more; what a screen reader hears last, with no
+    // zone to press.
+    game.console.declarePressZones(spokenOnly("Einde programma."));
 }
 
 void clearAbandonedMatch(Game& game) {

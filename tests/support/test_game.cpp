@@ -153,6 +153,7 @@ void drawFirstMove(Game& game, const std::string& name) {
     GameState& s = game.state;
     s.playerName[1] = name;
     s.playerName[2] = "Bob";
+    s.roundsPerMatch = 1;
     s.roundNumber = 1;
     s.playerSymbol[1] = "X";
     s.playerSymbol[2] = "O";
