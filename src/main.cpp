@@ -63,7 +63,6 @@ int printed(const std::string& text) {
 int playReading(const std::string& firstLine) {
     mk::ReadingConsole console(firstLine);
     const int status = play(console);
-    if (status == 0) console.sayLast("Einde programma.");
     console.restoreTerminal();
     return status;
 }

@@ -72,6 +72,9 @@ void ReadingConsole::putModesBack() {
 
 void ReadingConsole::restoreTerminal() {
     if (!active_) return;
+    // The last word (the program's end), when nothing waited to say it.
+    if (!terminalGone_)
+        for (const std::string& line : narrator_.observe(*this)) say(line);
     active_ = false;
     putModesBack();
     writer_.close();

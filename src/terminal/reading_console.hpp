@@ -41,9 +41,8 @@ public:
     Key readKey() override;
     double timeOfDay() const override;
     void endOfProgram() override;
-    // Writes a last line of the console's own (the end of the program).
-    void sayLast(const std::string& utf8) { say(utf8); }
-    // Gives the terminal back: the last line ended, the modes as found.
+    // Gives the terminal back: what is declared and not yet said, the last
+    // line ended, the modes as found.
     // Safe to call more than once.
     void restoreTerminal();
 

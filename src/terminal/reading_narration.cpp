@@ -32,15 +32,6 @@ std::string echoOf(const std::string& character) { return character == " " ? "sp
 
 }  // namespace
 
-std::string fieldReadBack(std::string_view text, int caret) {
-    const std::vector<std::string> chars = characters(text);
-    if (chars.empty()) return "leeg";
-    std::string line(text);
-    if (caret >= 0 && caret < static_cast<int>(chars.size()))
-        line += ", cursor op teken " + std::to_string(caret + 1);
-    return line;
-}
-
 void ReadingNarrator::keyTaken(const Key& key) {
     if (!key.empty()) keys_.push_back(key);
 }
@@ -66,18 +57,17 @@ std::vector<std::string> ReadingNarrator::observe(const Console& console) {
     };
 
     if (zones.fieldCaret >= 0) {
-        if (!inField_ || zones.spoken != fieldQuestion_) {
+        if (!inField_) {
             // The field begins: its question, unless it was just said.
             say(zones.spoken);
         } else if (!keys.empty()) {
             const bool allTyped = std::all_of(keys.begin(), keys.end(), isTyped);
-            if (allTyped && zones.fieldText + std::to_string(zones.fieldCaret) !=
-                                fieldText_ + std::to_string(fieldCaret_)) {
+            const bool moved = zones.fieldText != fieldText_ || zones.fieldCaret != fieldCaret_;
+            if (allTyped && moved) {
                 // The characters typed, as the field has them.
                 const std::vector<std::string> chars = characters(zones.fieldText);
-                const int typed = static_cast<int>(keys.size());
                 std::string echo;
-                if (zones.fieldCaret - fieldCaret_ == typed) {
+                if (zones.fieldCaret - fieldCaret_ == static_cast<int>(keys.size())) {
                     for (int i = fieldCaret_; i < zones.fieldCaret; ++i) {
                         if (!echo.empty()) echo += ' ';
                         echo += echoOf(i < static_cast<int>(chars.size()) ? chars[static_cast<std::size_t>(i)]
@@ -90,17 +80,16 @@ std::vector<std::string> ReadingNarrator::observe(const Console& console) {
                     }
                 }
                 lines.push_back(echo);
-            } else {
-                // An edit, a cursor key, or a character the full field did
-                // not take: the name as it stands now.
-                lines.push_back(fieldReadBack(zones.fieldText, zones.fieldCaret));
+            } else if (!zones.spoken.empty()) {
+                // An edit or a cursor key: the field read back, after every
+                // such key, also when it reads as before.
+                lines.push_back(zones.spoken);
             }
-            lastSaid_.clear();
+            lastSaid_ = lines.empty() ? lastSaid_ : lines.back();
         }
         inField_ = true;
         fieldText_ = zones.fieldText;
         fieldCaret_ = zones.fieldCaret;
-        fieldQuestion_ = zones.spoken;
         return lines;
     }
     inField_ = false;

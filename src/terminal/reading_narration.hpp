@@ -17,7 +17,8 @@ class ReadingNarrator {
 public:
     // The lines (UTF-8) that `console`'s declaration says and that were not
     // said yet: a new declaration's spoken text, once; in the name field the
-    // typed character, or the name read back after an edit or a cursor key.
+    // typed character (from the field's text), or what the field declares
+    // after an edit or a cursor key (the name read back).
     // Nothing while nothing changed.
     std::vector<std::string> observe(const Console& console);
     // A key the console gave the game (the name field's echo needs it).
@@ -31,19 +32,13 @@ private:
     unsigned seenGeneration_ = 0;
     bool seenAny_ = false;
     std::string lastSaid_;
-    // The name field as last read: its text and cursor, and the question it
-    // answers.
+    // The name field as last read: its text and cursor.
     bool inField_ = false;
     std::string fieldText_;
     int fieldCaret_ = -1;
-    std::string fieldQuestion_;
     // The keys given since the last look, oldest first.
     std::vector<Key> keys_;
 };
-
-// What the name field's text reads as after an edit or a cursor key: the
-// name (or "leeg"), and where the cursor stands when it is not at the end.
-std::string fieldReadBack(std::string_view text, int caret);
 
 // Text for a terminal in `utf8` (the terminal's encoding is UTF-8) or, when
 // not, in plain ASCII: accented letters without their accents, other
