@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "console/pc_clock.hpp"
 #include "posix/time_of_day.hpp"
 #include "sdl_module/lazy_tone_player.hpp"
 #include "terminal/terminal_console.hpp"
@@ -167,6 +168,21 @@ void ReadingConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline
         }
     }
     keyboard_->expire();
+}
+
+void ReadingConsole::waitTicks(long ticks) {
+    refresh();
+    if (ticks <= 0) return;
+    const long target = now() + ticks;
+    const std::chrono::nanoseconds end = startOfTick(target);
+    while (active_ && !terminalGone_ && !pressZones().zones.empty() && !keyboard_->waiting()) {
+        sleepUntil(std::nullopt);
+        refresh();
+    }
+    while (active_ && now() < target) {
+        sleepUntil(end);
+        refresh();
+    }
 }
 
 Key ReadingConsole::readKey() {

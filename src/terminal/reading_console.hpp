@@ -39,6 +39,10 @@ public:
     ReadingConsole& operator=(const ReadingConsole&) = delete;
 
     Key readKey() override;
+    // A pause while a screen waits for a key (the board's blink) lasts
+    // until a key comes: nothing that changes meanwhile can be seen, so
+    // nothing is due; then it ends at its time as any pause.
+    void waitTicks(long ticks) override;
     double timeOfDay() const override;
     void endOfProgram() override;
     // Gives the terminal back: what is declared and not yet said, the last
