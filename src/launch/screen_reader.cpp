@@ -1,10 +1,12 @@
 #include "launch/screen_reader.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glob.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -40,6 +42,33 @@ bool onVirtualConsole() {
     for (; *rest; ++rest)
         if (*rest < '0' || *rest > '9') return false;
     return true;
+}
+
+// Orca running for the same user: started by hand, it need not tell the
+// bus. A process's name is the script's for a script, as Orca is.
+bool orcaRunning() {
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    const uid_t me = getuid();
+    bool found = false;
+    while (const dirent* entry = readdir(proc)) {
+        const char* name = entry->d_name;
+        if (*name < '1' || *name > '9') continue;
+        const std::string dir = std::string("/proc/") + name;
+        struct stat info {};
+        if (stat(dir.c_str(), &info) != 0 || info.st_uid != me) continue;
+        const int fd = open((dir + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char comm[32] = {};
+        const ssize_t n = read(fd, comm, sizeof comm - 1);
+        close(fd);
+        if (n > 0 && std::string_view(comm, static_cast<std::size_t>(n)) == "orca\n") {
+            found = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
 }
 
 bool desktopScreenReaderOn() {
@@ -127,7 +156,7 @@ std::optional<std::string> runBriefly(const std::vector<std::string>& argv, int 
 ScreenReader findScreenReader(bool hasDisplay) {
     if (onVirtualConsole() && speakupLoaded()) return ScreenReader::speakup;
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (hasDisplay && bus && *bus && desktopScreenReaderOn()) return ScreenReader::desktop;
+    if (hasDisplay && (orcaRunning() || (bus && *bus && desktopScreenReaderOn()))) return ScreenReader::desktop;
     return ScreenReader::none;
 }
 

@@ -1,8 +1,9 @@
 // Whether a screen reader is running where the game is started, found
 // without a library of its own: speakup loaded in the kernel, for a game on
-// the text console; the desktop's accessibility bus saying a screen reader
-// is on (asked through the D-Bus command-line tools, with a short time
-// limit, never starting the bus), for a game in a terminal window.
+// the text console; for a game in a terminal window, Orca running for the
+// same user, or the desktop's accessibility bus saying a screen reader is
+// on (asked through the D-Bus command-line tools, with a short time limit,
+// never starting the bus).
 #pragma once
 
 #include <optional>
