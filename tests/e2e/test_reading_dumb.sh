@@ -7,7 +7,7 @@
 E2E_TERM=dumb
 source "$(dirname "$0")/lib.sh"
 
-e2e_start_shell 220x60  # wide: a line is a line
+e2e_start_shell 220x60 MOLVELDERSKAMPIOENTJE_READING=  # wide: a line is a line
 e2e_run_game
 e2e_wait_for "Leesstand: dit terminaltype kan het scherm niet tekenen"
 e2e_wait_for "Kies een mogelijkheid: 1. Molvelderskampioentje spelen. 2. Instrukties. 9. Einde programma."
