@@ -253,10 +253,16 @@ TEST(CellLook, BlinkAlternatesForegroundAndBackground) {
     EXPECT_FALSE(off.bold);
     // A cell without the blink bit ignores the phase.
     EXPECT_EQ(lookOfCell({'X', 0x0F}, ColourDepth::full, false, false).glyphs[0], U'X');
-    // The same on a monochrome display, and in reverse the background stays.
-    EXPECT_EQ(lookOfCell(blinking, ColourDepth::monochrome, false, false).glyphs[0], U' ');
+    EXPECT_FALSE(off.concealed);
+    // On a monochrome display the character is concealed (a terminal
+    // without invis draws a blank), and in reverse the background stays.
+    const CellLook monoOff = lookOfCell(blinking, ColourDepth::monochrome, false, false);
+    EXPECT_EQ(monoOff.glyphs[0], U'X');
+    EXPECT_TRUE(monoOff.concealed);
+    EXPECT_FALSE(monoOff.bold);
+    EXPECT_FALSE(lookOfCell(blinking, ColourDepth::monochrome, false, true).concealed);
     const CellLook reverseOff = lookOfCell({'X', 0xF0}, ColourDepth::monochrome, false, false);
-    EXPECT_EQ(reverseOff.glyphs[0], U' ');
+    EXPECT_TRUE(reverseOff.concealed);
     EXPECT_TRUE(reverseOff.reverse);
 }
 

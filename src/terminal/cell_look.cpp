@@ -64,7 +64,7 @@ CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn
     CellLook look;
     // A blinking character's hidden phase keeps the character, drawn in
     // the background colour: to a screen reader the text stays the same.
-    const bool blinkHidden = blinking && !blinkOn && !isBlank(cell.ch) && depth != ColourDepth::monochrome;
+    const bool blinkHidden = blinking && !blinkOn && !isBlank(cell.ch);
     bool hidden = isBlank(cell.ch) || (blinking && !blinkOn && !blinkHidden);
     if (depth == ColourDepth::monochrome) {
         look.reverse = bg != 0;
@@ -100,6 +100,7 @@ CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn
     if (blinkHidden && !hidden) {
         look.foreground = look.background;
         look.bold = false;
+        look.concealed = depth == ColourDepth::monochrome;
     }
     look.width = doubleWidth ? 2 : 1;
     return look;

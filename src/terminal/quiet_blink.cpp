@@ -19,6 +19,7 @@ CellLook hiddenLook(std::uint8_t code, std::uint8_t attr, ColourDepth depth, boo
     look.background = background.background;
     look.bold = false;
     look.reverse = background.reverse;
+    look.concealed = depth == ColourDepth::monochrome;
     return look;
 }
 
@@ -30,9 +31,9 @@ void QuietBlink::reset() {
 }
 
 void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memory, int width, ColourDepth depth,
-                        const ShownScreen& shown, unsigned generation) {
-    // Without colours a character cannot be drawn unseen.
-    if (depth == ColourDepth::monochrome) return;
+                        const ShownScreen& shown, unsigned generation, bool canConceal) {
+    // Without colours only invis draws a character unseen.
+    if (depth == ColourDepth::monochrome && !canConceal) return;
     const bool doubleWidth = width == 40;
     const bool newDeclaration = started_ && generation != generation_;
     if (!newDeclaration && draws.empty()) return;

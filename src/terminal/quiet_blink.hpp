@@ -29,9 +29,10 @@ public:
     // Turns the blank phase of the draws planned for `memory` (whose cells
     // `shown` had before) into hidden characters where the cell blinks, and
     // adds blanks for the hidden characters left from an earlier
-    // declaration than `generation`.
+    // declaration than `generation`. On the monochrome depth only where the
+    // terminal `canConceal` (invis).
     void adjust(std::vector<CellDraw>& draws, const DisplayMemory& memory, int width, ColourDepth depth,
-                const ShownScreen& shown, unsigned generation);
+                const ShownScreen& shown, unsigned generation, bool canConceal);
 
 private:
     unsigned generation_ = 0;
@@ -46,7 +47,8 @@ private:
 };
 
 // The look of `code` in the colours of `attr`, drawn in its background
-// colour: the character is there, and not seen.
+// colour (concealed on the monochrome depth): the character is there, and
+// not seen.
 CellLook hiddenLook(std::uint8_t code, std::uint8_t attr, ColourDepth depth, bool doubleWidth);
 
 // Where the hidden cursor rests (1-based row and column of the game's
