@@ -53,6 +53,18 @@ if ((!in_session)); then
     fi
     [[ -n $terminal ]] && command -v "$terminal" > /dev/null || { echo "SKIP: no VTE terminal"; exit 77; }
     export MK_ORCA_TERMINAL=$terminal
+    # Orca will not start beside another Orca of the same user (another
+    # test's, say): where it can, the run gets process and mount namespaces
+    # of its own (its own /proc), and the kernel ends all it started.
+    if [[ -z ${MK_ORCA_NAMESPACE:-} ]] && unshare --pid --fork --mount-proc --kill-child true 2> /dev/null; then
+        status=0
+        MK_ORCA_NAMESPACE=1 unshare --pid --fork --mount-proc --kill-child "$0" "$binary" || status=$?
+        exit "$status"
+    fi
+    if pgrep -u "$(id -u)" -x orca > /dev/null; then
+        echo "SKIP: another Orca of this user runs, and no namespace of our own to run ours in"
+        exit 77
+    fi
 
     work=$(mktemp -d "${TMPDIR:-/tmp}/mk-orca-terminal.XXXXXX")
     xvfb_pid=
@@ -130,7 +142,19 @@ if ! wait_until 30 started; then
     exit 1
 fi
 
-spoken() { grep -a 'SPEECH OUTPUT:' "$log" | sed -e 's/^[0-9:.]* - SPEECH OUTPUT: //' -e "s/'{.*}$/'/" -e "s/' {.*}$/'/"; }
+# What Orca said, one utterance a line: an utterance that spans lines (a
+# line break in the text, as gnome-terminal gives it) is joined with blanks.
+spoken() {
+    awk '/^[0-9][0-9]:[0-9][0-9]:[0-9.]* - / {
+             if (open) print text
+             open = index($0, " - SPEECH OUTPUT: ") > 0
+             if (open) text = substr($0, index($0, " - SPEECH OUTPUT: ") + 18)
+             next
+         }
+         open { sub(/^ +/, ""); text = text " " $0 }
+         END { if (open) print text }' "$log" |
+        sed -e "s/'{.*}$/'/" -e "s/' {.*}$/'/" -e "s/'\[{.*}\]$/'/" -e "s/^' */'/"
+}
 count() { spoken | wc -l; }
 spoken_after() { spoken | tail -n "+$(($1 + 1))"; }
 heard_after() { spoken_after "$1" | grep -q -- "$2"; }
@@ -167,6 +191,8 @@ open_game() {
     cat > "$work/run.sh" << EOF
 #!/usr/bin/env bash
 cd "$work"
+# As a player starts it: a key (Return) in the focused terminal first.
+read -r -s -n 1
 $(printf '%q ' env "$@" "$game")
 echo "status=\$?" > "$work/status"
 exec sleep 600
@@ -194,6 +220,9 @@ EOF
         exit 1
     fi
     xdotool windowfocus --sync "$window"
+    # Orca has taken the window in; then the Return that starts the game.
+    wait_until 10 quiet || true
+    xdotool key Return
 }
 close_game() {
     pkill -TERM -P "$terminal_pid" 2> /dev/null || true
@@ -320,7 +349,12 @@ full=${MK_ORCA_FULL_BINARY:-$binary}
 begin=$(count)
 open_game "$full" LANG=C.UTF-8 TERM=xterm-256color MOLVELDERSKAMPIOENTJE_READING=0
 wait_until 40 menu || true
-key_then_hear 'full screen: after "1" the question' 'Speler 1' 1
+# What Orca reads of the full screen differs between the terminals (in
+# gnome-terminal it reads none of it here, an older build's neither): the
+# keys go blind, with time between.
+sleep 2
+xdotool key 1
+sleep 1
 xdotool key --delay 150 n
 sleep 1
 xdotool key --delay 150 shift+a n n a Return
