@@ -76,8 +76,8 @@ std::string boardRows(const GameState& s) {
 }
 
 std::string scoresSentence(const GameState& s) {
-    return "Stand: " + name(s, 1) + " " + trimmed(formatScore(s.score[1])) + ", " + name(s, 2) + " " +
-           trimmed(formatScore(s.score[2])) + ".";
+    auto score = [&](int p) { return name(s, p) + " " + trimmed(formatScore(s.score[p])); };
+    return "Stand: " + score(1) + ", " + score(2) + ".";
 }
 
 std::string roundAndScores(const GameState& s) {
@@ -108,7 +108,8 @@ std::string boardOverview(const GameState& s, const BoardPicture& picture) {
         add(last + ".");
     }
     add(boardRows(s));
-    if (picture.frameRow != 0) add("Aangewezen veld: " + cellName(picture.frameRow, picture.frameColumn) + ".");
+    if (picture.frameRow != 0)
+        add("Aangewezen veld: " + cellName(picture.frameRow, picture.frameColumn) + ".");
     add(roundAndScores(s));
     return text;
 }

@@ -76,8 +76,8 @@ const char* const kSpokenBoardKey =
     "ronde en de stand.";
 
 // The key bar's three keys, each hit on its "[key] text"; a screen reader
-// hears `text` and the keys.
-PressZones keyBarZones(const std::string& text) {
+// hears `heard` and the keys.
+PressZones keyBarZones(const std::string& heard) {
     const std::string bar = kKeyBar;
     auto zone = [&](const char* text, Key key, const char* label) {
         return textZone(22, 5 + static_cast<int>(bar.find(text)), text, {std::move(key)}, label);
@@ -86,7 +86,7 @@ PressZones keyBarZones(const std::string& text) {
     zones.zones.push_back(zone("[Esc] Hoofdmenu", keys::escape, "Hoofdmenu"));
     zones.zones.push_back(zone("[PgUp] Vorige pagina", keys::pageUp, "Vorige pagina"));
     zones.zones.push_back(zone("[PgDn] Volgende pagina", keys::pageDown, "Volgende pagina"));
-    zones.spoken = text + " " + kSpokenKeyBar;
+    zones.spoken = heard + " " + kSpokenKeyBar;
     return zones;
 }
 
@@ -97,7 +97,9 @@ std::string spokenLines(const PageLine (&lines)[N]) {
     return text;
 }
 
-std::string pageHeading(int page) { return "Instrukties, pagina " + std::to_string(page) + " van 3"; }
+std::string pageHeading(int page) {
+    return "Instrukties, pagina " + std::to_string(page) + " van 3";
+}
 
 // A page as a screen reader hears it when it is shown.
 std::string pageText(int page) {

@@ -58,9 +58,9 @@ void endDecidedRound(Game& game, bool winnerLineShown, const std::string& result
         picture.lastRow = s.moveRow;
         picture.lastColumn = s.moveColumn;
         picture.line = line;
+        const std::string move = moveSentence(s, s.currentPlayer, s.moveRow, s.moveColumn, line);
         PressZones zones = anyKeyZones(
-            con, moveSentence(s, s.currentPlayer, s.moveRow, s.moveColumn, line) + " " + result + " " +
-                     scoresSentence(s) + " " + kKeyPrompt + ".");
+            con, move + " " + result + " " + scoresSentence(s) + " " + kKeyPrompt + ".");
         zones.overview = boardOverview(s, picture);
         PressZoneScope scope(con, zones);
         // Back from "Spel afbreken?" only the prompt is new.

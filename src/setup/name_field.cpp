@@ -131,7 +131,10 @@ std::string describeField(const std::string& text, int caret) {
     std::vector<std::string> characters;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t next = i + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        auto continues = [&](std::size_t at) {
+            return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+        };
+        while (next < text.size() && continues(next)) ++next;
         characters.push_back(text.substr(i, next - i));
         i = next;
     }

@@ -119,15 +119,15 @@ std::string renderScreen(const Console& con) {
     return out.str();
 }
 
-::testing::AssertionResult matchesFixture(const Console& con, const std::string& name) {
-    const std::string path = std::string(MK_FIXTURE_DIR) + "/" + name + ".txt";
-    const std::string actual = renderScreen(con);
+::testing::AssertionResult matchesTextFixture(const std::string& actual, const std::string& file) {
+    const std::string path = std::string(MK_FIXTURE_DIR) + "/" + file;
     if (std::getenv("MK_UPDATE_FIXTURES")) {
         std::ofstream(path) << actual;
         return ::testing::AssertionSuccess();
     }
     std::ifstream in(path);
-    if (!in) return ::testing::AssertionFailure() << "no fixture " << path << "; actual:\n" << actual;
+    if (!in)
+        return ::testing::AssertionFailure() << "no fixture " << path << "; actual:\n" << actual;
     std::stringstream expected;
     expected << in.rdbuf();
     if (expected.str() == actual) return ::testing::AssertionSuccess();
@@ -136,10 +136,13 @@ std::string renderScreen(const Console& con) {
     std::string el, al;
     int line = 1;
     while (std::getline(e, el) && std::getline(a, al) && el == al) ++line;
-    return ::testing::AssertionFailure()
-           << "screen differs from " << path << " first at line " << line << "\nexpected:\n"
-           << expected.str() << "\nactual:\n"
-           << actual;
+    return ::testing::AssertionFailure() << path << " differs first at line " << line
+                                         << "\nexpected:\n" << expected.str() << "\nactual:\n"
+                                         << actual;
+}
+
+::testing::AssertionResult matchesFixture(const Console& con, const std::string& name) {
+    return matchesTextFixture(renderScreen(con), name + ".txt");
 }
 
 int countTones(const HeadlessConsole& con, double hz, double ticks) {

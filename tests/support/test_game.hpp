@@ -74,6 +74,9 @@ std::string renderScreen(const Console& con);
 // Compares the screen with tests/fixtures/<name>.txt; with MK_UPDATE_FIXTURES
 // set it writes the file instead. On a mismatch both screens are printed.
 ::testing::AssertionResult matchesFixture(const Console& con, const std::string& name);
+// Compares `actual` with the text file tests/fixtures/<file>; with
+// MK_UPDATE_FIXTURES set it writes the file instead.
+::testing::AssertionResult matchesTextFixture(const std::string& actual, const std::string& file);
 
 // On a started game: the colour (40 columns) or monochrome game screen of
 // round 1, `name` (X) against Bob (O), player 1 to move.
