@@ -22,10 +22,11 @@ struct Screen {
     ColourDepth depth = ColourDepth::full;
     bool canConceal = true;
     unsigned generation = 1;
+    bool waits = false;  // the declaration has zones
 
     std::vector<CellDraw> update() {
         std::vector<CellDraw> draws = planScreenUpdate(memory, kWidth, depth, true, shown);
-        quiet.adjust(draws, memory, kWidth, depth, shown, generation, canConceal);
+        quiet.adjust(draws, memory, kWidth, depth, shown, generation, canConceal, waits);
         shown.cells = memory;
         shown.width = kWidth;
         return draws;
@@ -90,6 +91,36 @@ TEST(QuietBlink, AnEditUnderEachNewDeclarationIsNeverHidden) {
         ++s.generation;
         EXPECT_TRUE(blank(drawOf(s.update(), cell))) << round;
     }
+}
+
+TEST(QuietBlink, WhatAWaitingScreenDrewAndBlanksIsABlinkAtOnce) {
+    // The board: the frame drawn after the arrow's new declaration, and
+    // blanked under it, is hidden from its first blink.
+    Screen s;
+    s.waits = true;
+    const int cell = 6 * kWidth + 22;
+    s.update();
+    s.generation = 2;
+    s.put(cell, '=');
+    s.update();
+    s.put(cell, ' ');
+    EXPECT_TRUE(hiddenGlyph(drawOf(s.update(), cell), U'='));
+    // The name field: each key a new declaration, so what the last key
+    // showed and this one rubs out is a blank.
+    const int field = 11 * kWidth + 40;
+    s.put(field, 'A');
+    s.generation = 3;
+    s.update();
+    s.put(field, ' ');
+    s.generation = 4;
+    EXPECT_TRUE(blank(drawOf(s.update(), field)));
+    // While nothing waits (a pause, the computer's move) only a cell seen
+    // to blink is hidden.
+    s.waits = false;
+    s.put(field, 'B');
+    s.update();
+    s.put(field, ' ');
+    EXPECT_TRUE(blank(drawOf(s.update(), field)));
 }
 
 TEST(QuietBlink, MonochromeConcealsWhereTheTerminalCan) {

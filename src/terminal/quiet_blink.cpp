@@ -28,10 +28,11 @@ void QuietBlink::reset() {
     hidden_.fill(0);
     erased_.fill(0);
     blinks_.fill(0);
+    shownUnder_.fill(0);
 }
 
 void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memory, int width, ColourDepth depth,
-                        const ShownScreen& shown, unsigned generation, bool canConceal) {
+                        const ShownScreen& shown, unsigned generation, bool canConceal, bool waits) {
     // Without colours only invis draws a character unseen.
     if (depth == ColourDepth::monochrome && !canConceal) return;
     const bool doubleWidth = width == 40;
@@ -64,7 +65,8 @@ void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memor
             !showsOnlyBackground(lookOfCell(before, depth, doubleWidth, shown.blinkOn)))
             showing = before.ch;
         if (isBlankCode(now.ch)) {
-            if (showing && blinks_[k] == showing) {
+            const bool blinksHere = blinks_[k] == showing || (waits && shownUnder_[k] == generation);
+            if (showing && blinksHere) {
                 d.look = hiddenLook(showing, now.attr, depth, doubleWidth);
                 hidden_[k] = showing;
             } else {
@@ -79,6 +81,7 @@ void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memor
                 blinks_[k] = now.ch;
             hidden_[k] = 0;
             erased_[k] = 0;
+            shownUnder_[k] = waits ? generation : 0;
         }
     }
     if (!newDeclaration) return;

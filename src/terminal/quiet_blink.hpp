@@ -3,7 +3,8 @@
 // moment later; written so, every blink is new text to a screen reader,
 // which reads it out (about twelve times a second on the board). Here a
 // cell seen to blink that way (its character blanked and written again
-// while one declaration of press zones stays in force) has its blank phase
+// while one declaration of press zones stays in force, or shown and blanked
+// while one waiting screen's declaration does) has its blank phase
 // drawn as the same character in its background colour: the terminal shows
 // the same, and its text stays as it was, so that only colours change.
 // Such hidden characters are drawn as blanks once the declaration changes
@@ -30,9 +31,12 @@ public:
     // `shown` had before) into hidden characters where the cell blinks, and
     // adds blanks for the hidden characters left from an earlier
     // declaration than `generation`. On the monochrome depth only where the
-    // terminal `canConceal` (invis).
+    // terminal `canConceal` (invis). While a screen `waits` for a key (its
+    // declaration has zones), a character shown and blanked under that one
+    // declaration counts as blinking at once: nothing but a blink blanks
+    // what the same wait drew.
     void adjust(std::vector<CellDraw>& draws, const DisplayMemory& memory, int width, ColourDepth depth,
-                const ShownScreen& shown, unsigned generation, bool canConceal);
+                const ShownScreen& shown, unsigned generation, bool canConceal, bool waits = false);
 
 private:
     unsigned generation_ = 0;
@@ -44,6 +48,9 @@ private:
     std::array<std::uint8_t, kCells> erased_{};
     std::array<unsigned, kCells> erasedUnder_{};
     std::array<std::uint8_t, kCells> blinks_{};
+    // The declaration a waiting screen showed the cell's character under
+    // (0: none).
+    std::array<unsigned, kCells> shownUnder_{};
 };
 
 // The look of `code` in the colours of `attr`, drawn in its background

@@ -176,7 +176,7 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     else
         planScreenUpdate(console.memory(), w, depth_, blinkOn, shown_, stretches, draws);
     quiet_.adjust(draws, console.memory(), w, depth_, shown_, console.pressZonesGeneration(),
-                  !out_.capabilities().invis.empty());
+                  !out_.capabilities().invis.empty(), !console.pressZones().zones.empty());
     if (!draws.empty()) {
         // While drawing the cursor stays out of sight.
         out_.cursorVisible(false);
