@@ -366,6 +366,13 @@ echo "# $terminal, full screen: $full_idle utterances in $idle s of an idle boar
 if [[ -z ${MK_ORCA_FULL_BINARY:-} ]]; then
     check "full screen: at most one utterance in $idle s of an idle board (said $full_idle)" test "$full_idle" -le 1
 fi
+# For the record: what an arrow brings on the full screen.
+wait_until 10 quiet || true
+mark=$(count)
+xdotool key Right
+sleep 3
+echo "# $terminal, full screen: after Right, $(($(count) - mark)) utterances in 3 s:"
+spoken_after "$mark" | cut -c1-200 | sed 's/^/#     /'
 echo "# $terminal, full screen: Orca said"
 spoken_after "$begin" | cut -c1-200 | tail -n 30 | sed 's/^/#   /'
 close_game
