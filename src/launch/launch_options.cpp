@@ -38,7 +38,8 @@ LaunchChoice chooseLaunch(const std::vector<std::string_view>& args, const Launc
 }
 
 std::string usageText() {
-    return "Gebruik: molvelderskampioentje [--window | --terminal | --reading] [--full-screen]\n"
+    return "Gebruik: molvelderskampioentje [--window | --terminal | --reading]\n"
+           "                             [--full-screen]\n"
            "Boter, kaas en eieren op een PC-tekstscherm.\n"
            "\n"
            "  --window       spelen in een eigen venster\n"
@@ -53,9 +54,9 @@ std::string usageText() {
            "Zonder keuze speelt het spel in de terminal als de invoer er een is,\n"
            "anders in een venster als er een beeldscherm is. De terminal kiest de\n"
            "leesstand zelf als er een schermlezer draait (Orca, speakup) of als het\n"
-           "terminaltype geen scherm kan tekenen (TERM=dumb); " + std::string(kReadingVariable) +
-           "=1\n"
-           "kiest hem altijd, =0 nooit.\n";
+           "terminaltype geen scherm kan tekenen (TERM=dumb); de eerste regel zegt\n"
+           "dan hoe U het volle scherm krijgt. " + std::string(kReadingVariable) + "=1\n"
+           "kiest de leesstand altijd, =0 nooit.\n";
 }
 
 std::string versionText() { return "molvelderskampioentje " MK_VERSION "\n"; }
