@@ -103,6 +103,16 @@ TEST(ReadingNarrator, SaysEachDeclarationOnceAndNothingWhileNothingChanges) {
     EXPECT_EQ(narrator.observe(con), Lines{"Speler 1: computer? J of N."});
 }
 
+TEST(ReadingNarrator, AfterAStopTheScreenThatWaitsIsSaidAgain) {
+    DeclaringConsole con;
+    ReadingNarrator narrator;
+    con.declarePressZones(field("An", 2, "Speler 1: Wat is Uw naam?"));
+    EXPECT_EQ(narrator.observe(con), Lines{"Speler 1: Wat is Uw naam?"});
+    narrator.sayAgain();  // Ctrl+Z, fg
+    EXPECT_EQ(narrator.observe(con), Lines{"Speler 1: Wat is Uw naam?"});
+    EXPECT_EQ(narrator.observe(con), Lines{});
+}
+
 TEST(ReadingNarrator, TheNameFieldEchoesTypedCharactersAndReadsBackAfterEdits) {
     DeclaringConsole con;
     ReadingNarrator narrator;

@@ -129,6 +129,7 @@ void ReadingConsole::service() {
         signals_.takeContinued();
         keyboard_->reset();
         setGameModes();
+        narrator_.sayAgain();
     }
 }
 

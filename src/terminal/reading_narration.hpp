@@ -23,6 +23,13 @@ public:
     std::vector<std::string> observe(const Console& console);
     // A key the console gave the game (the name field's echo needs it).
     void keyTaken(const Key& key);
+    // What is declared is said again at the next look (the program was
+    // stopped meanwhile, and the terminal has had other things on it).
+    void sayAgain() {
+        seenAny_ = false;
+        lastSaid_.clear();
+        inField_ = false;
+    }
     // Whether `key` asks for the whole picture (B, as on the page) and the
     // declaration in force has one: the console then keeps the key from the
     // game and says `overview()`.
