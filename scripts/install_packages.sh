@@ -22,6 +22,8 @@ packages+=(webkit2gtk-driver python3-selenium)
 # The page with a screen reader (tests/web/orca_test.sh): Orca, the
 # accessibility bus and a private D-Bus session.
 packages+=(orca at-spi2-core dbus-daemon procps)
+# The terminal game with Orca (tests/e2e/orca_terminal.sh): VTE terminals.
+packages+=(xfce4-terminal gnome-terminal)
 command -v node > /dev/null || packages+=(nodejs)
 command -v npm > /dev/null || packages+=(npm)
 

@@ -13,9 +13,11 @@
 
 #include "console/error_text.hpp"
 #include "launch/launch_options.hpp"
+#include "launch/screen_reader.hpp"
 #include "game/game_state.hpp"
 #include "shell/shell.hpp"
 #include "sdl_module/sdl_library.hpp"
+#include "terminal/reading_console.hpp"
 #include "terminal/terminal_console.hpp"
 
 namespace {
@@ -58,12 +60,26 @@ int printed(const std::string& text) {
     return 1;
 }
 
+// The game in the reading mode; `firstLine` says why and how to get the
+// full screen when the program chose the mode itself.
+int playReading(const std::string& firstLine) {
+    mk::ReadingConsole console(firstLine);
+    const int status = play(console);
+    console.restoreTerminal();
+    return status;
+}
+
+constexpr const char* kHowToGetTheFullScreen =
+    " Het volle scherm: start met --full-screen, of zet MOLVELDERSKAMPIOENTJE_READING=0.";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const mk::LaunchChoice choice = mk::chooseLaunch(
-        args, {isatty(STDIN_FILENO) == 1, isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")});
+    const char* reading = std::getenv(mk::kReadingVariable);
+    const bool hasDisplay = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+    const mk::LaunchChoice choice =
+        mk::chooseLaunch(args, {isatty(STDIN_FILENO) == 1, hasDisplay, reading ? reading : ""});
     using Action = mk::LaunchChoice::Action;
     switch (choice.action) {
     case Action::help: return printed(mk::usageText());
@@ -102,9 +118,29 @@ int main(int argc, char** argv) {
                 sdl->module().openWindow(isSet("NO_COLOR"), "molvelderskampioentje");
             return play(*console);
         }
-        mk::TerminalConsole console;
-        const int status = play(console);
-        console.restoreTerminal();
+        if (choice.style == mk::TerminalStyle::reading) return playReading({});
+        if (choice.style == mk::TerminalStyle::automatic) {
+            switch (mk::findScreenReader(hasDisplay)) {
+            case mk::ScreenReader::speakup:
+                return playReading(std::string("Leesstand: elke gebeurtenis een regel, voor speakup.") +
+                                   kHowToGetTheFullScreen);
+            case mk::ScreenReader::desktop:
+                return playReading(std::string("Leesstand: elke gebeurtenis een regel, voor de schermlezer.") +
+                                   kHowToGetTheFullScreen);
+            case mk::ScreenReader::none: break;
+            }
+        }
+        std::unique_ptr<mk::TerminalConsole> console;
+        try {
+            console = std::make_unique<mk::TerminalConsole>();
+        } catch (const mk::TerminalCannotDraw&) {
+            // Not a screen, but lines it can take.
+            if (choice.style == mk::TerminalStyle::fullScreen) throw;
+            return playReading("Leesstand: dit terminaltype kan het scherm niet tekenen, het spel schrijft "
+                               "regels.");
+        }
+        const int status = play(*console);
+        console->restoreTerminal();
         return status;
     } catch (const std::exception& e) {
         // The game's own failures say why in Dutch; the library's (no

@@ -254,7 +254,7 @@ std::vector<Update> moveUpdates(const char* type, int rows, int columns, std::si
 std::string blinkCycle(const char* type, int rows, int columns) {
     // The screen, the name and the prompt, then the frame blinks: the
     // updates up to the first whole cycle that the next one repeats.
-    constexpr std::size_t kCount = 2 + 3 * kBlinkCycle;
+    constexpr std::size_t kCount = 2 + 6 * kBlinkCycle;
     const std::vector<Update> updates = moveUpdates(type, rows, columns, kCount);
     if (updates.size() != kCount) return {};
     auto repeats = [&](std::size_t start) {

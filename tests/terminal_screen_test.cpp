@@ -91,7 +91,9 @@ TEST(ScreenPlan, APhaseChangeRedrawsTheBlinkingCellsOnly) {
     ASSERT_EQ(draws.size(), 4u);
     for (const CellDraw& d : draws) {
         EXPECT_EQ(d.row, 24);
-        EXPECT_EQ(d.look.glyphs[0], U' ');  // the hidden phase
+        // The hidden phase: the same character in the background colour.
+        EXPECT_NE(d.look.glyphs[0], U' ');
+        EXPECT_EQ(d.look.foreground, d.look.background);
     }
     EXPECT_NE(blinkingStretches(m, 80), 0u);
     EXPECT_EQ(blinkingStretches(blankScreen(), 80), 0u);
@@ -181,6 +183,21 @@ TEST(TerminalOutput, AMonochromeReverseBlankDropsTheBoldOfTheTextBeforeIt) {
     const std::string plain = sentFor(
         looksOf("A B", {0x0F, 0x07, 0x0F}, ColourDepth::monochrome), ColourDepth::monochrome);
     EXPECT_NE(plain.find("A B"), std::string::npos) << plain;
+}
+
+// A monochrome blink's hidden phase is the character concealed (invis); the
+// character after it is seen again, which only sgr0 can do.
+TEST(TerminalOutput, AConcealedCharacterIsSentInvisibleAndTheNextOneSeen) {
+    CellLook hidden = lookOfCell({'X', 0x8F}, ColourDepth::monochrome, false, false);
+    ASSERT_TRUE(hidden.concealed);
+    const CellLook seen = lookOfCell({'Y', 0x0F}, ColourDepth::monochrome, false, true);
+    const std::string sent = sentFor({hidden, seen}, ColourDepth::monochrome);
+    const std::size_t x = sent.find('X'), y = sent.find('Y');
+    ASSERT_NE(x, std::string::npos) << sent;
+    ASSERT_NE(y, std::string::npos) << sent;
+    EXPECT_NE(sent.rfind("\x1b[8m", x), std::string::npos) << sent;
+    const std::string between = sent.substr(x + 1, y - x - 1);
+    EXPECT_NE(between.find("\x1b[m"), std::string::npos) << between;  // sgr0 before Y
 }
 
 // ------------------------------------------------- the cursor's template

@@ -245,14 +245,24 @@ TEST(CellLook, BlinkAlternatesForegroundAndBackground) {
     const CellLook off = lookOfCell(blinking, ColourDepth::full, false, false);
     EXPECT_EQ(on.glyphs[0], U'X');
     EXPECT_EQ(on.foreground, 231);
-    EXPECT_EQ(off.glyphs[0], U' ');
+    // Hidden, the character stays, in the background colour: to a screen
+    // reader the text does not change.
+    EXPECT_EQ(off.glyphs[0], U'X');
     EXPECT_EQ(off.background, 16);
+    EXPECT_EQ(off.foreground, 16);
+    EXPECT_FALSE(off.bold);
     // A cell without the blink bit ignores the phase.
     EXPECT_EQ(lookOfCell({'X', 0x0F}, ColourDepth::full, false, false).glyphs[0], U'X');
-    // The same on a monochrome display, and in reverse the background stays.
-    EXPECT_EQ(lookOfCell(blinking, ColourDepth::monochrome, false, false).glyphs[0], U' ');
+    EXPECT_FALSE(off.concealed);
+    // On a monochrome display the character is concealed (a terminal
+    // without invis draws a blank), and in reverse the background stays.
+    const CellLook monoOff = lookOfCell(blinking, ColourDepth::monochrome, false, false);
+    EXPECT_EQ(monoOff.glyphs[0], U'X');
+    EXPECT_TRUE(monoOff.concealed);
+    EXPECT_FALSE(monoOff.bold);
+    EXPECT_FALSE(lookOfCell(blinking, ColourDepth::monochrome, false, true).concealed);
     const CellLook reverseOff = lookOfCell({'X', 0xF0}, ColourDepth::monochrome, false, false);
-    EXPECT_EQ(reverseOff.glyphs[0], U' ');
+    EXPECT_TRUE(reverseOff.concealed);
     EXPECT_TRUE(reverseOff.reverse);
 }
 
@@ -310,10 +320,12 @@ TEST(CellLook, FortyColumnsDoubleLinesAndShades) {
         EXPECT_EQ(look.glyphs[0], c.first) << c.utf8;
         EXPECT_EQ(look.glyphs[1], c.second) << c.utf8;
     }
-    // A blinking cell in its hidden phase is blank in both columns.
+    // A blinking cell in its hidden phase keeps both columns' glyphs in the
+    // background colour.
     const CellLook off = lookOfCell({0xCD, 0x8F}, ColourDepth::full, true, false);
-    EXPECT_EQ(off.glyphs[0], U' ');
-    EXPECT_EQ(off.glyphs[1], U' ');
+    EXPECT_EQ(off.glyphs[0], U'═');
+    EXPECT_EQ(off.glyphs[1], U'═');
+    EXPECT_EQ(off.foreground, off.background);
 }
 
 TEST(CellLook, EveryBoxCharacterContinuesExactlyWhenItHasARightArm) {

@@ -62,7 +62,10 @@ CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn
     const int bg = (cell.attr >> 4) & 0x07;
     const bool blinking = (cell.attr & 0x80) != 0;
     CellLook look;
-    bool hidden = isBlank(cell.ch) || (blinking && !blinkOn);
+    // A blinking character's hidden phase keeps the character, drawn in
+    // the background colour: to a screen reader the text stays the same.
+    const bool blinkHidden = blinking && !blinkOn && !isBlank(cell.ch);
+    bool hidden = isBlank(cell.ch) || (blinking && !blinkOn && !blinkHidden);
     if (depth == ColourDepth::monochrome) {
         look.reverse = bg != 0;
         look.bold = fg >= 8;
@@ -93,6 +96,11 @@ CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn
         look.glyphs = doubledGlyphs(cell.ch);
     } else {
         look.glyphs[0] = cp437ToUnicode(cell.ch);
+    }
+    if (blinkHidden && !hidden) {
+        look.foreground = look.background;
+        look.bold = false;
+        look.concealed = depth == ColourDepth::monochrome;
     }
     look.width = doubleWidth ? 2 : 1;
     return look;

@@ -24,12 +24,16 @@ struct CellLook {
     short background = 0;
     bool bold = false;
     bool reverse = false;
+    // Drawn invisible (invis): the monochrome depth's way to keep a hidden
+    // character in place; a terminal without invis draws a blank.
+    bool concealed = false;
     bool operator==(const CellLook&) const = default;
 };
 
 // The look of `cell`: its code page 437 character in its colours; a blink
-// cell in the hidden phase, and a character in its own background colour,
-// show as a blank. On the monochrome depth a cell with a background other
+// cell in the hidden phase shows its character in its background colour
+// (on the monochrome depth concealed), a character in its own background
+// colour as a blank. On the monochrome depth a cell with a background other
 // than black is shown reversed and a bright foreground bold; with eight
 // colours a bright foreground is bold, except on shades, lines and blocks.
 // With `doubleWidth` (the 40-column screen) horizontal lines, shades and

@@ -87,9 +87,12 @@ void ScreenRenderer::draw(const std::vector<CellDraw>& draws) {
     // look (a row of shades, a line, blanks) go out together.
     std::vector<Column>& columns = runColumns_;
     columns.clear();
+    // A concealed character where the terminal cannot conceal is a blank.
+    const bool conceals = !out_.capabilities().invis.empty();
     for (const CellDraw& d : draws)
         for (int k = 0; k < d.look.width; ++k)
-            columns.push_back({d.row, d.column + k, d.look.glyphs[k], &d.look});
+            columns.push_back(
+                {d.row, d.column + k, d.look.concealed && !conceals ? U' ' : d.look.glyphs[k], &d.look});
     auto sameLook = [](const CellLook& a, const CellLook& b) {
         if (showsOnlyBackground(a) && showsOnlyBackground(b))
             return a.background == b.background && a.reverse == b.reverse;
@@ -172,6 +175,8 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         draws.clear();
     else
         planScreenUpdate(console.memory(), w, depth_, blinkOn, shown_, stretches, draws);
+    quiet_.adjust(draws, console.memory(), w, depth_, shown_, console.pressZonesGeneration(),
+                  !out_.capabilities().invis.empty(), !console.pressZones().zones.empty());
     if (!draws.empty()) {
         // While drawing the cursor stays out of sight.
         out_.cursorVisible(false);
@@ -200,8 +205,14 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     } else {
         out_.cursorVisible(false);
         // A terminal that cannot hide the cursor has it rest in the bottom
-        // right corner, where it disturbs least.
-        if (!canHideCursor_) out_.moveTo(kRows - 1, kScreenColumns - 1);
+        // right corner, where it disturbs least; elsewhere it rests where a
+        // screen reader and a braille display should find it.
+        if (!canHideCursor_) {
+            out_.moveTo(kRows - 1, kScreenColumns - 1);
+        } else if (const auto rest = restingPlace(console.pressZones(), w, console.cursorRow(),
+                                                  console.cursorColumn())) {
+            out_.moveTo(rest->row - 1, (rest->column - 1) * (doubleWidth ? 2 : 1));
+        }
     }
     return send();
 }

@@ -12,6 +12,7 @@
 #include "terminal/screen_placement.hpp"
 #include "terminal/screen_plan.hpp"
 #include "terminal/terminal_colours.hpp"
+#include "terminal/quiet_blink.hpp"
 
 namespace mk {
 
@@ -62,6 +63,8 @@ private:
     // Kept from update to update, so that an update allocates nothing.
     std::vector<CellDraw> draws_;
     std::vector<Column> runColumns_;
+    // The blink's blank phase kept as hidden characters.
+    QuietBlink quiet_;
 };
 
 // The size notice's lines for a window of `columns` x `rows`: wrapped to the

@@ -31,6 +31,11 @@ struct MouseReport;
 struct TerminalUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The terminal's type cannot draw a screen (no cursor addressing: dumb, a
+// printing terminal); the reading mode can still play on it.
+struct TerminalCannotDraw : TerminalUnavailable {
+    using TerminalUnavailable::TerminalUnavailable;
+};
 
 class TerminalConsole : public WaitingConsole {
 public:

@@ -39,6 +39,7 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo() {
     c.op = terminfo::text("op");
     c.bold = terminfo::text("bold");
     c.rev = terminfo::text("rev");
+    c.invis = terminfo::text("invis");
     c.civis = terminfo::text("civis");
     c.cnorm = terminfo::text("cnorm");
     c.smcup = terminfo::text("smcup");
@@ -85,6 +86,7 @@ void TerminalOutput::forget() {
     row_ = column_ = kUnknown;
     foreground_ = background_ = kUnknown;
     bold_ = reverse_ = kUnknown;
+    concealed_ = kUnknown;
     cursorShown_ = kUnknown;
 }
 
@@ -103,11 +105,13 @@ void TerminalOutput::moveTo(int row, int column) {
 }
 
 void TerminalOutput::plainLook() {
-    if (foreground_ == kDefault && background_ == kDefault && bold_ == 0 && reverse_ == 0) return;
+    if (foreground_ == kDefault && background_ == kDefault && bold_ == 0 && reverse_ == 0 && concealed_ <= 0)
+        return;
     buffer_ += caps_.sgr0;
     buffer_ += caps_.op;
     foreground_ = background_ = kDefault;
     bold_ = reverse_ = 0;
+    concealed_ = 0;
 }
 
 void TerminalOutput::setLook(const CellLook& wanted) {
@@ -120,10 +124,17 @@ void TerminalOutput::setLook(const CellLook& wanted) {
     const int bold = look.bold ? 1 : 0;
     const int reverse = look.reverse ? 1 : 0;
     // Attributes go off only through sgr0, which takes the colours with it.
-    if ((bold_ != 0 && !bold) || (reverse_ != 0 && !reverse) || bold_ == kUnknown) {
+    const int concealed = look.concealed && !caps_.invis.empty() ? 1 : 0;
+    if ((bold_ != 0 && !bold) || (reverse_ != 0 && !reverse) || bold_ == kUnknown ||
+        (concealed_ > 0 && !concealed)) {
         buffer_ += caps_.sgr0;
         bold_ = reverse_ = 0;
+        concealed_ = 0;
         foreground_ = background_ = kUnknown;
+    }
+    if (concealed && concealed_ <= 0) {
+        buffer_ += caps_.invis;
+        concealed_ = 1;
     }
     if (bold && !bold_) {
         buffer_ += caps_.bold;

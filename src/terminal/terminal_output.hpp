@@ -26,6 +26,8 @@ namespace mk {
 // The capabilities of the terminal type that the screen needs.
 struct TerminalCapabilities {
     std::string clear, cup, sgr0, op, bold, rev, civis, cnorm, smcup, rmcup, smkx, rmkx;
+    // Characters drawn invisible (for a hidden blink phase without colours).
+    std::string invis;
     // Mouse reports asked for and switched off again: button presses and
     // releases (DECSET 1000) in the SGR form (1006). A terminal that knows
     // neither ignores them; one that knows only 1000 reports in the X10
@@ -125,6 +127,7 @@ private:
     int row_ = kUnknown, column_ = kUnknown;
     int foreground_ = kUnknown, background_ = kUnknown;
     int bold_ = kUnknown, reverse_ = kUnknown;  // 0, 1 or unknown
+    int concealed_ = kUnknown;
     int cursorShown_ = kUnknown;
 };
 

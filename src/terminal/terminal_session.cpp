@@ -17,7 +17,6 @@
 #include "terminal/terminfo.hpp"
 
 namespace mk {
-namespace {
 
 // The key capabilities of the terminal description that the key decoder
 // takes, with the keys they stand for. The keypad's corners (ka1, ka3, kc1,
@@ -39,8 +38,6 @@ std::vector<std::pair<std::string, PcKey>> keysOfDescription() {
     }
     return keys;
 }
-
-}  // namespace
 
 void beginGameScreen(TerminalOutput& out) {
     const TerminalCapabilities& caps = out.capabilities();
@@ -92,7 +89,7 @@ TerminalSession::TerminalSession() {
     }
     if (description_.loaded) caps_ = TerminalCapabilities::fromTerminfo();
     if (!description_.loaded || caps_.cup.empty() || caps_.clear.empty())
-        throw TerminalUnavailable("dit terminaltype kan het scherm niet tekenen");
+        throw TerminalCannotDraw("dit terminaltype kan het scherm niet tekenen");
     canHideCursor_ = !caps_.civis.empty();
     listedKeys_ = keysOfDescription();
 

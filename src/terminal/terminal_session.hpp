@@ -36,6 +36,8 @@ namespace mk {
 // it back sends (a blank screen in the terminal's own colours, then the
 // reset sequence), built in `out` for its next flush.
 void beginGameScreen(TerminalOutput& out);
+// The key sequences of the loaded description, with the keys they stand for.
+std::vector<std::pair<std::string, PcKey>> keysOfDescription();
 void endGameScreen(TerminalOutput& out);
 
 class TerminalSession {

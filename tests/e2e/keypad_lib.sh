@@ -108,8 +108,9 @@ EOF
     for v in TSAN_OPTIONS ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
         [[ -n ${!v:-} ]] && keep+=("$v=${!v}")
     done
+    # The full screen, also while a screen reader of another test runs.
     env -i PATH="$PATH" HOME="$E2E_DIR" DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 SHELL=/bin/bash \
-        SDL_AUDIODRIVER=dummy "${keep[@]}" "${emulator[@]}" > "$E2E_DIR/emulator.log" 2>&1 &
+        SDL_AUDIODRIVER=dummy MOLVELDERSKAMPIOENTJE_READING=0 "${keep[@]}" "${emulator[@]}" > "$E2E_DIR/emulator.log" 2>&1 &
     K_PID=$!
     # Its window, once it is shown and takes the keyboard.
     local deadline=$((SECONDS + 15))

@@ -61,7 +61,9 @@ e2e_start_shell() {
         columns=${1%x*} rows=${1#*x}
         shift
     fi
-    local envs=(PATH="$PATH" HOME="$E2E_DIR" TERM="$E2E_TERM" PS1='$ ' "$@")
+    # The full screen, whatever screen reader runs on the machine; a test
+    # of the reading mode sets the variable again.
+    local envs=(PATH="$PATH" HOME="$E2E_DIR" TERM="$E2E_TERM" PS1='$ ' MOLVELDERSKAMPIOENTJE_READING=0 "$@")
     rm -f "$E2E_DIR/modes.before" "$E2E_DIR/modes.after"
     e2e_tmux start-server \; set -g status off \; set -g escape-time 10 \; \
         new-session -d -s e2e -x "$columns" -y "$rows" \

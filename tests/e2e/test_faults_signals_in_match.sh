@@ -9,7 +9,12 @@
 source "$(dirname "$0")/lib.sh"
 
 frame_on_top_left() { e2e_text_at "$(e2e_board)" 7 12 "╔"; }
-frame_off_top_left() { e2e_text_at "$(e2e_board)" 7 12 " "; }
+# Off, the frame keeps its characters in its background colour (red, 124
+# of 256), so that a screen reader finds no new text; or, on a terminal
+# that cannot do that, blanks.
+frame_off_top_left() {
+    e2e_text_at "$(e2e_board)" 7 12 " " || e2e_capture_escapes | sed -n 7p | grep -qF $'\e[38;5;124m╔'
+}
 
 at_main_menu() { :; }
 

@@ -2,7 +2,8 @@
 # How the game holds the terminal: redirected output refused, keys left
 # over at the end thrown away, the window's size from the terminal whatever
 # LINES and COLUMNS say, Ctrl+S a key and not a freeze, the cursor parked on
-# a terminal that cannot hide it, a dumb terminal refused, the size notice
+# a terminal that cannot hide it, a dumb terminal refused the full screen
+# (by default it plays in the reading mode: test_reading_dumb.sh), the size notice
 # whole in a tiny window.
 source "$(dirname "$0")/lib.sh"
 
@@ -54,7 +55,8 @@ e2e_send 9
 e2e_wait_for "status=0"
 e2e_stop
 
-# A terminal that cannot move the cursor.
+# A terminal that cannot move the cursor, with the full screen asked for
+# (MOLVELDERSKAMPIOENTJE_READING=0, as every test here has it).
 E2E_TERM=dumb e2e_start_shell
 e2e_send_line "'$E2E_BINARY' 2> '$E2E_DIR/err'; echo \"sta\"\"tus=\$?\""
 e2e_wait_for "status=1"

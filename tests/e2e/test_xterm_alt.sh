@@ -47,7 +47,8 @@ keep=()
 for v in TSAN_OPTIONS ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
     [[ -n ${!v:-} ]] && keep+=("$v=${!v}")
 done
-env -i PATH="$PATH" HOME="$dir" DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy "${keep[@]}" \
+env -i PATH="$PATH" HOME="$dir" DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy \
+    MOLVELDERSKAMPIOENTJE_READING=0 "${keep[@]}" \
     XENVIRONMENT=/dev/null xterm -xrm 'XTerm*allowSendEvents: false' -u8 -geometry 80x25 -title mk-alt \
     -e script -q -f -c "'$binary'" "$dir/out" > "$dir/xterm.log" 2>&1 &
 term=$!

@@ -1,0 +1,206 @@
+#include "terminal/reading_console.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "console/pc_clock.hpp"
+#include "posix/time_of_day.hpp"
+#include "sdl_module/lazy_tone_player.hpp"
+#include "terminal/terminal_console.hpp"
+#include "terminal/terminal_keyboard.hpp"
+#include "terminal/terminal_session.hpp"
+#include "terminal/terminfo.hpp"
+
+namespace mk {
+
+ReadingConsole::ReadingConsole(const std::string& firstLine)
+    : WaitingConsole(false), origin_(Clock::now()) {
+    modesSaved_ = tcgetattr(STDIN_FILENO, &savedModes_) == 0;
+    if (!modesSaved_) throw TerminalUnavailable("de invoer is geen terminal");
+    // The description only for its keys; a type terminfo does not know
+    // (or dumb, which lists none) leaves the sequences every terminal sends.
+    if (const char* term = std::getenv("TERM"); term && *term && terminfo::load(term, STDOUT_FILENO))
+        descriptionLoaded_ = true;
+    keyboard_ = std::make_unique<TerminalKeyboard>(
+        STDIN_FILENO, descriptionLoaded_ ? keysOfDescription() : std::vector<std::pair<std::string, PcKey>>{});
+    utf8_ = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    tones_ = makeLazyTonePlayer();
+    active_ = true;
+    setGameModes();
+    if (!firstLine.empty()) say(firstLine);
+}
+
+ReadingConsole::~ReadingConsole() {
+    if (tones_) tones_->stop();
+    restoreTerminal();
+    if (descriptionLoaded_) terminfo::unload();
+}
+
+void ReadingConsole::setGameModes() {
+    // Keys one by one without echo, Enter as CR, Ctrl+S and Ctrl+Q as keys;
+    // Ctrl+C and Ctrl+Z stay signals. Output is left as the terminal had it.
+    struct termios modes = savedModes_;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    modesSet_ = true;
+    armCrashRestore(writer_.fd(), STDIN_FILENO, "\r\n", &savedModes_, hiddenStderr_.saved(),
+                    writer_.sharedFd(), writer_.sharedFlags());
+}
+
+void ReadingConsole::putModesBack() {
+    if (!modesSet_) return;
+    modesSet_ = false;
+    disarmCrashRestore();
+    const TerminalStopsHeld fromTheBackgroundToo;
+    if (lineOpen_) {
+        // The shell's prompt on a line of its own; a terminal nobody reads
+        // is not waited for.
+        writeWithin(writer_.fd(), "\r\n", 2, 250, false);
+        lineOpen_ = false;
+    }
+    // Keys typed but not read would otherwise go to the shell.
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedModes_);
+}
+
+void ReadingConsole::restoreTerminal() {
+    if (!active_) return;
+    // The last word (the program's end), when nothing waited to say it.
+    if (!terminalGone_)
+        for (const std::string& line : narrator_.observe(*this)) say(line);
+    active_ = false;
+    putModesBack();
+    writer_.close();
+}
+
+void ReadingConsole::endOfProgram() {
+    if (tones_) tones_->stop();
+}
+
+std::chrono::nanoseconds ReadingConsole::sinceStart() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
+}
+
+double ReadingConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
+
+void ReadingConsole::queueTone(double hz, double ticks) {
+    while (active_ && !tones_->tryPlay(hz, ticks)) {
+        sleepUntil(sinceStart() + tones_->untilRoom());
+        service();
+    }
+    if (!active_) tones_->play(hz, ticks);
+}
+
+void ReadingConsole::write(const std::string& bytes) {
+    if (!active_ || terminalGone_ || bytes.empty()) return;
+    const WriteOutcome outcome = writeAll(writer_.fd(), bytes, signals_.wakeFd(), [this] {
+        signals_.clearWake();
+        return signals_.stopOrSuspendPending();
+    });
+    if (outcome == WriteOutcome::gone) terminalGone_ = true;
+}
+
+void ReadingConsole::say(const std::string& utf8) {
+    const std::string text = forTerminalEncoding(utf8, utf8_);
+    if (text.empty()) return;
+    write((lineOpen_ ? "\r\n" : "") + text);
+    lineOpen_ = true;
+}
+
+void ReadingConsole::service() {
+    if (!active_) return;
+    for (;;) {
+        if (const int sig = signals_.stopSignal()) throw ProgramTerminated{128 + sig};
+        if (terminalGone_) throw ProgramTerminated{128 + SIGHUP};
+        signals_.takeResized();  // lines need no size
+        if (!signals_.takeSuspendRequest()) break;
+        putModesBack();
+        signals_.suspendProcess();
+        // Continued: in the background, setting the modes stops the job
+        // again until it is brought to the foreground.
+        signals_.takeContinued();
+        keyboard_->reset();
+        setGameModes();
+        narrator_.sayAgain();
+    }
+}
+
+void ReadingConsole::refresh() {
+    service();
+    for (const std::string& line : narrator_.observe(*this)) say(line);
+}
+
+void ReadingConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
+    std::optional<Clock::time_point> wakeAt;
+    if (deadline) wakeAt = origin_ + std::chrono::duration_cast<Clock::duration>(*deadline);
+    if (const auto keyDue = keyboard_->deadline(); keyDue && (!wakeAt || *keyDue < *wakeAt)) wakeAt = keyDue;
+    int timeout = -1;
+    if (wakeAt) {
+        const auto remaining = *wakeAt - Clock::now();
+        timeout = remaining > Clock::duration::zero()
+                      ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(remaining).count())
+                      : 0;
+    }
+    if (signals_.pending()) timeout = 0;
+    wakes_.watch(0, signals_.wakeFd());
+    wakes_.watch(1, STDIN_FILENO);
+    wakes_.watch(2, tones_->wakeFd());
+    std::array<WakeSet::Ready, WakeSet::kSlots> ready;
+    const int n = wakes_.wait(timeout, ready);
+    if (n > 0 && (ready[0].events & POLLIN)) signals_.clearWake();
+    if (n > 0 && (ready[2].events & POLLIN)) tones_->tend();
+    if (n > 0 && (ready[1].events & (POLLHUP | POLLERR | POLLNVAL))) {
+        terminalGone_ = true;
+        return;
+    }
+    if (n > 0 && (ready[1].events & POLLIN)) {
+        int waiting = 0;
+        if ((ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) || !keyboard_->readAvailable()) {
+            terminalGone_ = true;
+            return;
+        }
+    }
+    keyboard_->expire();
+}
+
+void ReadingConsole::waitTicks(long ticks) {
+    refresh();
+    if (ticks <= 0) return;
+    const long target = now() + ticks;
+    const std::chrono::nanoseconds end = startOfTick(target);
+    while (active_ && !terminalGone_ && !pressZones().zones.empty() && !keyboard_->waiting()) {
+        sleepUntil(std::nullopt);
+        refresh();
+    }
+    while (active_ && now() < target) {
+        sleepUntil(end);
+        refresh();
+    }
+}
+
+Key ReadingConsole::readKey() {
+    refresh();
+    if (!active_) return {};
+    if (!keyboard_->readAvailable()) terminalGone_ = true;
+    keyboard_->expire();
+    for (;;) {
+        Key key = keyboard_->take();
+        // B reads the whole board; the game never sees it.
+        if (ReadingNarrator::asksForOverview(key, pressZones())) {
+            say(pressZones().overview);
+            continue;
+        }
+        narrator_.keyTaken(key);
+        return key;
+    }
+}
+
+}  // namespace mk

@@ -1,0 +1,90 @@
+// The console of the reading mode, for a screen reader, a braille display or
+// a terminal that cannot draw a screen (TERM=dumb): no screen is drawn;
+// what the waiting screens declare for a screen reader is written as plain
+// lines (ReadingNarrator), each event once, in the terminal's encoding, and
+// nothing while nothing changes. Each line leaves the cursor at its end, as
+// a command's output does, which is where a screen reader reads. Keys go
+// through the same decoder as in the full screen, tones through the same
+// player; pauses keep the same clock. Waiting sleeps until a key, a signal
+// or a tone's end: no blink, no wake-up while nothing happens.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/waiting_console.hpp"
+#include "posix/hidden_stderr.hpp"
+#include "posix/signals.hpp"
+#include "posix/terminal_writer.hpp"
+#include "posix/wake_set.hpp"
+#include "terminal/reading_narration.hpp"
+
+namespace mk {
+
+class TonePlayer;
+class TerminalKeyboard;
+
+class ReadingConsole : public WaitingConsole {
+public:
+    // Takes the terminal on standard input and output (keys one by one, no
+    // echo) and writes `firstLine` first, when not empty. Throws
+    // TerminalUnavailable (terminal_console.hpp).
+    explicit ReadingConsole(const std::string& firstLine = {});
+    ~ReadingConsole() override;
+    ReadingConsole(const ReadingConsole&) = delete;
+    ReadingConsole& operator=(const ReadingConsole&) = delete;
+
+    Key readKey() override;
+    // A pause while a screen waits for a key (the board's blink) lasts
+    // until a key comes: nothing that changes meanwhile can be seen, so
+    // nothing is due; then it ends at its time as any pause.
+    void waitTicks(long ticks) override;
+    double timeOfDay() const override;
+    void endOfProgram() override;
+    // Gives the terminal back: what is declared and not yet said, the last
+    // line ended, the modes as found.
+    // Safe to call more than once.
+    void restoreTerminal();
+
+protected:
+    void queueTone(double hz, double ticks) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::chrono::nanoseconds sinceStart() const override;
+    void refresh() override;
+    void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
+    bool canWait() const override { return active_; }
+    // Signals: a stop ends the program, Ctrl+Z stops it with the terminal
+    // given back; throws ProgramTerminated.
+    void service();
+    void setGameModes();
+    void putModesBack();
+    // Writes one line: the line before it ended first, so that this one
+    // leaves the cursor at its end.
+    void say(const std::string& utf8);
+    void write(const std::string& bytes);
+
+    SignalRelay signals_;
+    TerminalWriter writer_{STDOUT_FILENO};
+    struct termios savedModes_ {};
+    bool modesSaved_ = false;
+    bool modesSet_ = false;
+    bool descriptionLoaded_ = false;
+    HiddenStandardError hiddenStderr_{true};
+    std::unique_ptr<TerminalKeyboard> keyboard_;
+    std::unique_ptr<TonePlayer> tones_;
+    WakeSet wakes_;
+    ReadingNarrator narrator_;
+    Clock::time_point origin_;
+    bool utf8_ = true;
+    bool lineOpen_ = false;  // a line written and not yet ended
+    bool active_ = false;
+    bool terminalGone_ = false;
+};
+
+}  // namespace mk
