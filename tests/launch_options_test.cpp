@@ -38,7 +38,7 @@ TEST(LaunchOptions, ChoosesTheFrontEnd) {
     for (const LaunchCase& c : cases) {
         std::string shown;
         for (auto a : c.args) shown += std::string(a) + " ";
-        EXPECT_EQ(chooseLaunch(c.args, {c.terminal, c.display}), c.expected)
+        EXPECT_EQ(chooseLaunch(c.args, {c.terminal, c.display, {}}), c.expected)
             << "args: " << shown << "terminal " << c.terminal << " display " << c.display;
     }
 }

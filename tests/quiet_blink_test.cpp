@@ -162,8 +162,9 @@ TEST(QuietBlink, HiddenLookIsTheGlyphInItsBackground) {
 
 TEST(RestingPlace, OnTheFrameAfterTheQuestionAtTheResult) {
     PressZones board;
-    board.zones.push_back({7, 12, 5, 3, {keys::right, keys::enter}, "rij 1, kolom 2", false, false});
-    board.zones.push_back({11, 6, 5, 3, {keys::enter}, "rij 2, kolom 1", false, false});
+    board.zones.push_back({7, 12, 5, 3, {keys::pick(2)}, "rij 1, kolom 2", false, false});
+    board.zones.push_back({11, 6, 5, 3, {keys::pick(4)}, "rij 2, kolom 1", false, false});
+    board.zones.back().selected = true;  // the frame stands on rij 2, kolom 1
     PressZones question;
     question.zones.push_back({12, 40, 1, 1, {"J"}, "Ja", true, false});
     question.zones.push_back({12, 42, 1, 1, {"N"}, "Nee", true, false});
