@@ -52,15 +52,18 @@ in_root() {
 }
 
 started=$SECONDS
-if [[ ! -x $root/usr/bin/dpkg-buildpackage ]]; then
+if [[ ! -f $root/.mk-made ]]; then
     echo "== debootstrap: Debian unstable from $mirror into $root"
     rm -rf "$root"
-    debootstrap --variant=buildd --include=debhelper,devscripts,autopkgtest,ca-certificates \
-        unstable "$root" "$mirror" > "$out/debootstrap.log" 2>&1 ||
+    debootstrap --variant=buildd unstable "$root" "$mirror" > "$out/debootstrap.log" 2>&1 ||
         { tail -n 30 "$out/debootstrap.log"; echo "package-sid: debootstrap failed"; exit 1; }
+    touch "$root/.mk-made"
     echo "package-sid: chroot made in $((SECONDS - started)) s"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
+# The mirror may serve a fixed day's unstable, whose Release file has
+# expired since.
+echo 'Acquire::Check-Valid-Until "false";' > "$root/etc/apt/apt.conf.d/99molvelder"
 mount -t proc proc "$root/proc"
 mounted+=("$root/proc")
 bind /dev/pts
@@ -69,6 +72,8 @@ bind /dev/shm
 echo "== the chroot up to date"
 in_root apt-get update -q > "$out/apt.log" 2>&1
 in_root apt-get dist-upgrade -y -q >> "$out/apt.log" 2>&1
+in_root apt-get install -y -q --no-install-recommends debhelper devscripts autopkgtest fakeroot >> "$out/apt.log" 2>&1 ||
+    { tail -n 30 "$out/apt.log"; echo "package-sid: the build tools do not install"; exit 1; }
 
 package=$(dpkg-parsechangelog -S Source)
 version=$(dpkg-parsechangelog -S Version)
