@@ -358,56 +358,34 @@ std::uint64_t blockedSignals(const std::string& tid) {
     return 0;
 }
 
-// The format SDL's disk driver writes its file in, as SDL reports it for a
-// device opened as the player opens one but free to take the device's own
-// format: SDL 2 writes the player's mono 16-bit samples as they are, SDL 2
-// over SDL 3 (its compatibility layer) the device's format, in stereo.
+// The layout of SDL's disk driver's file. SDL writes the player's mono
+// 16-bit samples at its rate, in as many channels as SDL reports for the
+// default device: SDL 2's disk driver reports none and writes mono, SDL 2
+// over SDL 3 (its compatibility layer) reports and writes stereo.
 struct DiskFormat {
     int rate = 48000;
     int channels = 1;
-    SDL_AudioFormat format = AUDIO_S16SYS;
 };
 
 DiskFormat reportedDiskFormat() {
     DiskFormat f;
     CapturedStderr quiet;  // the disk driver's warning
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return f;
-    SDL_AudioSpec want{};
-    want.freq = 48000;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
-    if (device) {
-        f = {have.freq, have.channels, have.format};
-        SDL_CloseAudioDevice(device);
-    }
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && spec.channels > 0) f.channels = spec.channels;
+    SDL_free(name);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return f;
 }
 
-// The first channel of the file, as 16-bit samples.
+// The first channel of the file.
 std::vector<std::int16_t> readSamples(const std::filesystem::path& path, const DiskFormat& f) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
-    const std::size_t sampleBytes = SDL_AUDIO_BITSIZE(f.format) / 8;
-    const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(f.channels);
+    const std::size_t frameBytes = 2 * static_cast<std::size_t>(f.channels);
     std::vector<std::int16_t> s(bytes.size() / frameBytes);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char* at = bytes.data() + i * frameBytes;
-        if (SDL_AUDIO_ISFLOAT(f.format) && sampleBytes == 4) {
-            float x;
-            std::memcpy(&x, at, 4);
-            s[i] = static_cast<std::int16_t>(std::clamp(std::lround(x * 32768.0f), -32768L, 32767L));
-        } else if (sampleBytes == 4) {
-            std::int32_t x;
-            std::memcpy(&x, at, 4);
-            s[i] = static_cast<std::int16_t>(x >> 16);
-        } else {
-            std::memcpy(&s[i], at, 2);
-        }
-    }
+    for (std::size_t i = 0; i < s.size(); ++i) std::memcpy(&s[i], bytes.data() + i * frameBytes, 2);
     return s;
 }
 
