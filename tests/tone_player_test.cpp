@@ -544,8 +544,9 @@ TEST(SdlTonePlayer, SilenceEndsSdlsAudioOnTendAndTheNextToneStartsItAgain) {
             SCOPED_TRACE(round);
             player->play(440, 1);
             ASSERT_TRUE(askedToTend(*player));
-            // The device is closed: the keeper and ALSA's hot-plug thread.
-            EXPECT_EQ(newThreadsSettlingAt(before, 2), 2u);
+            // The device is closed: the keeper and what SDL's audio keeps
+            // running (SDL 2: ALSA's hot-plug thread; SDL 3 may keep none).
+            EXPECT_GE(newThreadsSettlingAt(before, 2), 1u);
             player->tend();
             EXPECT_EQ(newThreadsSettlingAt(before, 1), 1u);
         }
