@@ -24,6 +24,8 @@ packages=(libgtest-dev libbenchmark-dev tmux xvfb xdotool x11-utils desktop-file
 # python3 drives the game on pseudo-terminals (the stalled-output test and
 # scripts/ratios.sh).
 packages+=(python3)
+# What software centres make of the metainfo (tests/window/compose_check.sh).
+packages+=(appstream-compose)
 # The keypad in real terminal emulators (tests/e2e/test_keypad_*.sh); the
 # X tools xset and xmodmap come with x11-xserver-utils.
 packages+=(xterm rxvt-unicode stterm x11-xserver-utils)
