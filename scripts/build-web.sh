@@ -87,7 +87,7 @@ cp "$site.new/LICENSE.txt" "$site.new/copyright.txt" "$site.new/molvelderskampio
 # The service worker keeps every file but itself, under a cache named after
 # their content.
 files=(index.html manifest.webmanifest icon.svg icon-180.png icon-192.png icon-512.png
-       icon-maskable-192.png icon-maskable-512.png)
+       icon-maskable-192.png icon-maskable-512.png LICENSE.txt copyright.txt molvelderskampioentje-source.tar.xz)
 hash=$(cd "$site.new" && cat "${files[@]}" | sha256sum | cut -c1-16)
 list=$(printf '"./", '; printf '"%s", ' "${files[@]}")
 sed -e "s|@CACHE@|molvelderskampioentje-$hash|" -e "s|@FILES@|[${list%, }]|" src/web/sw.js > "$site.new/sw.js"

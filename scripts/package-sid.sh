@@ -6,6 +6,8 @@
 #
 #   scripts/package-sid.sh [DIRECTORY] [--no-cross]   (default: build-sid)
 #
+# MK_JOBS=N builds with N jobs (default: all processors).
+#
 # The chroot is made once in DIRECTORY/chroot and kept (a later run only
 # brings it up to date); the source is copied from this checkout into it
 # as scripts/package.sh copies it, and the logs end up in DIRECTORY. Needs
@@ -48,7 +50,7 @@ bind() {
 }
 in_root() {
     chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-        DEBIAN_FRONTEND=noninteractive "$@"
+        DEBIAN_FRONTEND=noninteractive DEB_BUILD_OPTIONS="parallel=${MK_JOBS:-$(nproc)}" "$@"
 }
 
 started=$SECONDS
