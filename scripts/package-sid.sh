@@ -9,9 +9,12 @@
 # MK_JOBS=N builds with N jobs (default: all processors).
 #
 # The chroot is made once in DIRECTORY/chroot and kept (a later run only
-# brings it up to date); the source is copied from this checkout into it
-# as scripts/package.sh copies it, and the logs end up in DIRECTORY. Needs
-# root (debootstrap, chroot, mounts). Fails when a build or a test fails.
+# brings it up to date); it holds only what a build machine has, the build
+# tools and the build dependencies, and the autopkgtests run in a copy of
+# it (DIRECTORY/testbed) that gets their packages. The source is copied
+# from this checkout as scripts/package.sh copies it, and the logs end up
+# in DIRECTORY. Needs root (debootstrap, chroot, mounts). Fails when a
+# build or a test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -43,17 +46,47 @@ cleanup() {
     done
 }
 trap cleanup EXIT
-bind() {
-    mkdir -p "$root$1"
-    mount --bind "$1" "$root$1"
-    mounted+=("$root$1")
+# Mounts /proc, /dev/pts and /dev/shm in the chroot $1 (until the end).
+mount_in() {
+    mount -t proc proc "$1/proc"
+    mounted+=("$1/proc")
+    local dir
+    for dir in /dev/pts /dev/shm; do
+        mkdir -p "$1$dir"
+        mount --bind "$dir" "$1$dir"
+        mounted+=("$1$dir")
+    done
+}
+unmount_in() {
+    local i
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        [[ ${mounted[i]} == "$1"/* ]] || continue
+        umount -l "${mounted[i]}" 2> /dev/null || true
+        unset 'mounted[i]'
+    done
+    mounted=("${mounted[@]}")
+}
+# Unmounts whatever a run that was stopped left mounted under $1, so that
+# removing $1 cannot reach into the machine's /dev.
+unmount_stale() {
+    local mount
+    for mount in $(awk -v top="$1/" 'index($2, top) == 1 { print $2 }' /proc/mounts | sort -r); do
+        umount -l "$mount"
+    done
 }
 in_root() {
-    chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+    in_chroot "$root" "$@"
+}
+in_chroot() {
+    local where=$1
+    shift
+    chroot "$where" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
         DEBIAN_FRONTEND=noninteractive DEB_BUILD_OPTIONS="parallel=${MK_JOBS:-$(nproc)}" "$@"
 }
 
 started=$SECONDS
+unmount_stale "$root"
+unmount_stale "$out/testbed"
 if [[ ! -f $root/.mk-made ]]; then
     echo "== debootstrap: Debian unstable from $mirror into $root"
     rm -rf "$root"
@@ -66,10 +99,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
 # The mirror may serve a fixed day's unstable, whose Release file has
 # expired since.
 echo 'Acquire::Check-Valid-Until "false";' > "$root/etc/apt/apt.conf.d/99molvelder"
-mount -t proc proc "$root/proc"
-mounted+=("$root/proc")
-bind /dev/pts
-bind /dev/shm
+mount_in "$root"
 
 echo "== the chroot up to date"
 in_root apt-get update -q > "$out/apt.log" 2>&1
@@ -99,17 +129,6 @@ in_root sh -c "cd /build/native/$package-$upstream && setsid dpkg-buildpackage -
 in_root sh -c "dpkg-query -W libsdl2-dev libsdl2-2.0-0 libsdl3-0 2> /dev/null" | sed 's/^/package-sid: /' || true
 echo "package-sid: built in $((SECONDS - started)) s"
 
-echo "== the autopkgtests in unstable"
-started=$SECONDS
-status=0
-in_root sh -c "cd /build/native && autopkgtest --output-dir /build/native/autopkgtest \
-    $package-$upstream/ ${package}_${version}_*.deb -- null" > "$out/autopkgtest.log" 2>&1 || status=$?
-grep -E '^(command-line|play|unit) ' "$out/autopkgtest.log" | tail -n 3 || true
-# 2: at least one test skipped; 8: no test ran.
-((status == 0 || status == 2)) ||
-    { tail -n 60 "$out/autopkgtest.log"; echo "package-sid: autopkgtest failed ($status; log: $out/autopkgtest.log)"; exit 1; }
-echo "package-sid: autopkgtests passed in $((SECONDS - started)) s"
-
 if ((cross)); then
     echo "== cross-built for arm64"
     copy_source cross
@@ -132,4 +151,20 @@ if ((cross)); then
         { echo "package-sid: the program in $deb is not for arm64"; exit 1; }
     echo "package-sid: cross-built in $((SECONDS - started)) s: $deb"
 fi
+echo "== the autopkgtests in unstable"
+started=$SECONDS
+unmount_in "$root"
+testbed=$out/testbed
+rm -rf "$testbed"
+cp -a "$root" "$testbed"
+mount_in "$testbed"
+status=0
+in_chroot "$testbed" sh -c "cd /build/native && autopkgtest --output-dir /build/native/autopkgtest \
+    $package-$upstream/ ${package}_${version}_*.deb -- null" > "$out/autopkgtest.log" 2>&1 || status=$?
+grep -E '^(command-line|play|unit) ' "$out/autopkgtest.log" | tail -n 3 || true
+# 2: at least one test skipped; 8: no test ran.
+((status == 0 || status == 2)) ||
+    { tail -n 60 "$out/autopkgtest.log"; echo "package-sid: autopkgtest failed ($status; log: $out/autopkgtest.log)"; exit 1; }
+echo "package-sid: autopkgtests passed in $((SECONDS - started)) s"
+
 echo "package-sid: ok"
