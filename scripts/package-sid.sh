@@ -143,11 +143,13 @@ if ((cross)); then
         > "$out/cross.log" 2>&1 ||
         { tail -n 60 "$out/cross.log"; echo "package-sid: the arm64 build failed (log: $out/cross.log)"; exit 1; }
     deb=$(ls "$root/build/cross/${package}_${version}_arm64.deb")
-    dpkg-deb -c "$deb" | grep -q "usr/lib/aarch64-linux-gnu/$package/$package-sdl.so" ||
+    contents=$(dpkg-deb -c "$deb")
+    grep -q "usr/lib/aarch64-linux-gnu/$package/$package-sdl.so" <<< "$contents" ||
         { echo "package-sid: no arm64 module in $deb"; exit 1; }
     rm -rf "$out/arm64"
     dpkg-deb -x "$deb" "$out/arm64"
-    readelf -h "$out/arm64/usr/games/$package" | grep -q 'AArch64' ||
+    header=$(readelf -h "$out/arm64/usr/games/$package")
+    grep -q 'AArch64' <<< "$header" ||
         { echo "package-sid: the program in $deb is not for arm64"; exit 1; }
     echo "package-sid: cross-built in $((SECONDS - started)) s: $deb"
 fi
