@@ -2,7 +2,7 @@
 # The README's commands hold: every script, document and picture it names
 # is there, its ctest and GoogleTest commands select tests (run here with
 # -N and --gtest_list_tests), the options it names are the program's, and
-# the labels it lists are the suite's. (play.sh is checked by
+# it lists every label of the suite. (play.sh is checked by
 # play_install_check.sh, the manual pages' command by install_check.sh.)
 #
 #   readme_check.sh SOURCE-DIRECTORY BUILD-DIRECTORY
@@ -43,9 +43,11 @@ for option in $(sed -n '/lists the options/,/^$/p' "$readme" | grep -oE '`--[a-z
 done
 echo "ok: the options"
 
-# The labels the README lists are the suite's, and the suite has no other.
+# Every label of the suite is among those the README lists (a build may
+# leave some out: the sanitizers' builds have no bench).
 listed=$(sed -n '/^The labels:/,/^$/p' "$readme" | grep -oE '`[a-z0-9]+`' | tr -d '`' | sort -u)
-used=$(cd "$build" && ctest --print-labels | sed -n 's/^  //p' | sort -u)
-[[ $listed == "$used" ]] || fail "the README's labels ($(echo $listed)) are not the suite's ($(echo $used))"
+for label in $(cd "$build" && ctest --print-labels | sed -n 's/^  //p'); do
+    grep -qx "$label" <<< "$listed" || fail "the label $label is not among the README's ($(echo $listed))"
+done
 echo "ok: the labels"
 exit $status
