@@ -71,10 +71,23 @@ for size in 192 512; do
         -b '#00AA00' "$svg" -o "$site.new/icon-maskable-$size.png"
 done
 rsvg-convert -w 180 -h 180 -b '#00AA00' "$svg" -o "$site.new/icon-180.png"
+# The licence, the copyright notes (the program's and the font's) and the
+# source, beside the page as its notice links them (here and beside the
+# single file).
+cp LICENSE "$site.new/LICENSE.txt"
+cp share/copyright "$site.new/copyright.txt"
+if git -C "$root" rev-parse --git-dir > /dev/null 2>&1; then
+    git -C "$root" ls-files -z --cached --others --exclude-standard |
+        tar --null -T - --transform 's|^|molvelderskampioentje/|' -cJf "$site.new/molvelderskampioentje-source.tar.xz"
+else
+    tar --exclude='./build*' --exclude='./.git' --transform 's|^\./|molvelderskampioentje/|' \
+        -cJf "$site.new/molvelderskampioentje-source.tar.xz" .
+fi
+cp "$site.new/LICENSE.txt" "$site.new/copyright.txt" "$site.new/molvelderskampioentje-source.tar.xz" "$out/"
 # The service worker keeps every file but itself, under a cache named after
 # their content.
 files=(index.html manifest.webmanifest icon.svg icon-180.png icon-192.png icon-512.png
-       icon-maskable-192.png icon-maskable-512.png)
+       icon-maskable-192.png icon-maskable-512.png LICENSE.txt copyright.txt molvelderskampioentje-source.tar.xz)
 hash=$(cd "$site.new" && cat "${files[@]}" | sha256sum | cut -c1-16)
 list=$(printf '"./", '; printf '"%s", ' "${files[@]}")
 sed -e "s|@CACHE@|molvelderskampioentje-$hash|" -e "s|@FILES@|[${list%, }]|" src/web/sw.js > "$site.new/sw.js"

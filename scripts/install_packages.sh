@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build and test, unless they
-# are there already: as root directly, otherwise through sudo. Further
+# Installs the Debian packages the game needs, unless they are there
+# already: as root directly, otherwise through sudo.
+#
+#   scripts/install_packages.sh [--play] [PACKAGE...]
+#
+# With --play only what building and playing need (scripts/play.sh);
+# otherwise also everything the tests need (scripts/test.sh). Further
 # packages may be named as arguments (CI adds clang for the fuzzers).
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev libgtest-dev libbenchmark-dev tmux zlib1g-dev console-data
-          xvfb xdotool x11-utils desktop-file-utils appstream dpkg-dev lintian "$@")
+play_only=0
+if [[ ${1:-} == --play ]]; then
+    play_only=1
+    shift
+fi
+
+# To build the game and play it: the compiler, CMake, the terminal's and
+# the window's libraries, and the console font built into the window.
+play_packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev zlib1g-dev console-data)
+
+# To test it, on top of those. Add a test's tools here, one line each.
+packages=(libgtest-dev libbenchmark-dev tmux xvfb xdotool x11-utils desktop-file-utils appstream dpkg-dev lintian)
 # python3 drives the game on pseudo-terminals (the stalled-output test and
 # scripts/ratios.sh).
 packages+=(python3)
+# What software centres make of the metainfo (tests/compose_check.sh).
+packages+=(appstream-compose)
 # The keypad in real terminal emulators (tests/e2e/test_keypad_*.sh); the
 # X tools xset and xmodmap come with x11-xserver-utils.
 packages+=(xterm rxvt-unicode stterm x11-xserver-utils)
@@ -26,6 +43,12 @@ packages+=(orca at-spi2-core dbus-daemon procps)
 packages+=(xfce4-terminal gnome-terminal)
 command -v node > /dev/null || packages+=(nodejs)
 command -v npm > /dev/null || packages+=(npm)
+
+if ((play_only)); then
+    packages=("${play_packages[@]}" "$@")
+else
+    packages=("${play_packages[@]}" "${packages[@]}" "$@")
+fi
 
 if ! command -v dpkg-query > /dev/null; then
     echo "install_packages: no dpkg here; make sure these are installed: ${packages[*]}" >&2

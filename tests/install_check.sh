@@ -42,4 +42,13 @@ done <<'PAGES'
 man6 DESCRIPTION
 nl/man6 BESCHRIJVING
 PAGES
+# Shown by man as the README and the pages themselves say: the Dutch page
+# with -L nl (LANGUAGE alone does not choose it), the English one without.
+if command -v man > /dev/null; then
+    for way in "-L nl:BESCHRIJVING" ":DESCRIPTION" "-L en:DESCRIPTION"; do
+        # shellcheck disable=SC2086
+        shown=$(MANPATH=$prefix/share/man MANWIDTH=80 man ${way%%:*} 6 molvelderskampioentje 2> /dev/null | col -b) || true
+        grep -q "^${way#*:}" <<< "$shown" || { echo "man ${way%%:*} 6 molvelderskampioentje: no ${way#*:}"; exit 1; }
+    done
+fi
 echo ok

@@ -72,7 +72,7 @@ TEST(LazyTonePlayer, LoadsNothingUntilTheFirstToneAndThenHandsEveryCallOn) {
     EXPECT_EQ(player->untilRoom(), 7ms);
 }
 
-TEST(LazyTonePlayer, WithoutTheRealPlayerTonesPassSilentlyAndTheLoadIsNotTriedAgain) {
+TEST(LazyTonePlayer, WithoutTheRealPlayerTonesAreSilentAndTheLoadIsNotTriedAgain) {
     Calls calls;
     auto player = lazyOn(calls, false);
     // Tones of 10 s: 32 are taken, the 33rd waits for the first to end.

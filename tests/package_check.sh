@@ -30,6 +30,19 @@ fi
 cat "$out/lintian.log"
 # A description line that starts with two spaces shows as verbatim text.
 ! dpkg-deb -f "$deb" Description | grep -q '^  ' || { echo "FAIL: a verbatim line in the description"; exit 1; }
+# The description and the copyright notes are the upstream tree's own
+# (share/), so that the tarball builds without debian/; where debian/ is
+# there, its copies say the same.
+src=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$1/CMakeCache.txt")
+if [[ -f $src/debian/control ]]; then
+    control=$(awk '/^Description: /{sub(/^Description: /,""); print; on=1; next} on && /^ /{print; next} {on=0}' \
+              "$src/debian/control")
+    packaged=$(dpkg-deb -f "$deb" Description)
+    [[ $control == "$packaged" ]] ||
+        { echo "FAIL: share/description and debian/control's Description differ:"; diff <(echo "$control") <(echo "$packaged"); exit 1; }
+    cmp "$src/share/copyright" "$src/debian/copyright" ||
+        { echo "FAIL: share/copyright and debian/copyright differ"; exit 1; }
+fi
 [[ $(dpkg-deb -f "$deb" Suggests) == ncurses-term ]] || { echo "FAIL: Suggests is not ncurses-term"; exit 1; }
 
 # Without dpkg-shlibdeps, or without file, cpack stops instead of making a

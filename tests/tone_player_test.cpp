@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -357,35 +358,62 @@ std::uint64_t blockedSignals(const std::string& tid) {
     return 0;
 }
 
-std::vector<std::int16_t> readSamples(const std::filesystem::path& path) {
+// The layout of SDL's disk driver's file. SDL writes the player's mono
+// 16-bit samples at its rate, in as many channels as SDL reports for the
+// default device: SDL 2's disk driver reports none and writes mono, SDL 2
+// over SDL 3 (its compatibility layer) reports and writes stereo.
+struct DiskFormat {
+    int rate = 48000;
+    int channels = 1;
+};
+
+DiskFormat reportedDiskFormat() {
+    DiskFormat f;
+    CapturedStderr quiet;  // the disk driver's warning
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return f;
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && spec.channels > 0) f.channels = spec.channels;
+    SDL_free(name);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return f;
+}
+
+// The first channel of the file.
+std::vector<std::int16_t> readSamples(const std::filesystem::path& path, const DiskFormat& f) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
-    std::vector<std::int16_t> s(bytes.size() / 2);
-    if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    const std::size_t frameBytes = 2 * static_cast<std::size_t>(f.channels);
+    std::vector<std::int16_t> s(bytes.size() / frameBytes);
+    for (std::size_t i = 0; i < s.size(); ++i) std::memcpy(&s[i], bytes.data() + i * frameBytes, 2);
     return s;
 }
 
 // SDL's disk driver writes what the callback renders to a file, a little
-// faster than real time. Waits until it holds sound followed by a tenth of a
-// second of silence.
-void waitForSoundToEnd(const std::filesystem::path& path) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto s = readSamples(path);
-        auto last = lastSounding(s);
-        if (last && s.size() - *last > 4800) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    FAIL() << "the disk driver did not write the tones";
-}
-
+// faster than real time.
 struct DiskDevice {
     std::filesystem::path file = CapturedStderr::tempPath("disk.raw");
     ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
     ScopedEnv output{"SDL_DISKAUDIOFILE", file.string()};
     ScopedEnv delay{"SDL_DISKAUDIODELAY", "1"};
+    DiskFormat format = reportedDiskFormat();
     ~DiskDevice() { std::filesystem::remove(file); }
+    std::vector<std::int16_t> samples() const { return readSamples(file, format); }
+    double samplesFor(double ticks) const { return ::mk::samplesFor(ticks, format.rate); }
 };
+
+// Waits until the disk device's file holds sound followed by a tenth of a
+// second of silence.
+void waitForSoundToEnd(const DiskDevice& disk) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto s = disk.samples();
+        auto last = lastSounding(s);
+        if (last && s.size() - *last > static_cast<std::size_t>(disk.format.rate / 10)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    FAIL() << "the disk driver did not write the tones";
+}
 
 TEST(SdlTonePlayer, PlaysThroughTheAudioDeviceAtPitchAndLength) {
     DiskDevice disk;
@@ -407,16 +435,16 @@ TEST(SdlTonePlayer, PlaysThroughTheAudioDeviceAtPitchAndLength) {
                 EXPECT_TRUE(blocked >> (sig - 1) & 1) << "signal " << sig << ", thread " << tid;
         }
         EXPECT_GE(sdlThreads, 1u);
-        waitForSoundToEnd(disk.file);
+        waitForSoundToEnd(disk);
     }
     EXPECT_EQ(err.text(), "");
 
-    auto s = readSamples(disk.file);
+    auto s = disk.samples();
     auto first = firstSounding(s);
     auto last = lastSounding(s);
     ASSERT_TRUE(first && last);
-    const int rate = 48000;
-    double tone = samplesFor(9, rate);
+    const int rate = disk.format.rate;
+    double tone = disk.samplesFor(9);
     EXPECT_NEAR(double(*last - *first + 1), 2 * tone, 3.0);
     auto boundary = *first + static_cast<std::size_t>(tone);
     EXPECT_NEAR(period(s, *first + 500, boundary - 500), rate / 400.0, 0.3);
@@ -441,27 +469,27 @@ TEST(SdlTonePlayer, AFullQueueWaitsForTheDeviceToPlayATone) {
     {
         auto player = makeSdlTonePlayer();
         for (int i = 0; i < 40; ++i) player->play(i % 2 ? 600 : 900, 0.5);
-        waitForSoundToEnd(disk.file);
+        waitForSoundToEnd(disk);
     }
-    auto s = readSamples(disk.file);
+    auto s = disk.samples();
     auto first = firstSounding(s);
     auto last = lastSounding(s);
     ASSERT_TRUE(first && last);
-    EXPECT_NEAR(double(*last - *first + 1), samplesFor(20, 48000), 3.0);
+    EXPECT_NEAR(double(*last - *first + 1), disk.samplesFor(20), 3.0);
 }
 
 // Plays 800 Hz for 2 ticks as the last tone of `player`, which then goes,
 // and checks that the device's file holds that tone whole, at its pitch.
-void playsTheLastTone(std::unique_ptr<TonePlayer>& player, const std::filesystem::path& file) {
+void playsTheLastTone(std::unique_ptr<TonePlayer>& player, const DiskDevice& disk) {
     player->play(800, 2);
-    waitForSoundToEnd(file);
+    waitForSoundToEnd(disk);
     player.reset();
-    auto s = readSamples(file);
+    auto s = disk.samples();
     auto first = firstSounding(s);
     auto last = lastSounding(s);
     ASSERT_TRUE(first && last);
-    EXPECT_NEAR(double(*last - *first + 1), samplesFor(2, 48000), 3.0);
-    EXPECT_NEAR(period(s, *first + 200, *last - 200), 60.0, 0.3);
+    EXPECT_NEAR(double(*last - *first + 1), disk.samplesFor(2), 3.0);
+    EXPECT_NEAR(period(s, *first + 200, *last - 200), disk.format.rate / 800.0, 0.3);
 }
 
 TEST(SdlTonePlayer, StopSilencesAndALaterToneSoundsAgain) {
@@ -470,9 +498,9 @@ TEST(SdlTonePlayer, StopSilencesAndALaterToneSoundsAgain) {
     player->play(400, 200);  // 11 seconds
     player->stop();
     // Stopping closed the device, so the file holds what played until then.
-    EXPECT_LT(readSamples(disk.file).size(), samplesFor(18, 48000));
+    EXPECT_LT(disk.samples().size(), disk.samplesFor(18));
 
-    playsTheLastTone(player, disk.file);
+    playsTheLastTone(player, disk);
 }
 
 // Waits (10 s at most) for the player to ask for its tend().
@@ -516,8 +544,9 @@ TEST(SdlTonePlayer, SilenceEndsSdlsAudioOnTendAndTheNextToneStartsItAgain) {
             SCOPED_TRACE(round);
             player->play(440, 1);
             ASSERT_TRUE(askedToTend(*player));
-            // The device is closed: the keeper and ALSA's hot-plug thread.
-            EXPECT_EQ(newThreadsSettlingAt(before, 2), 2u);
+            // The device is closed: the keeper and what SDL's audio keeps
+            // running (SDL 2: ALSA's hot-plug thread; SDL 3 may keep none).
+            EXPECT_GE(newThreadsSettlingAt(before, 2), 1u);
             player->tend();
             EXPECT_EQ(newThreadsSettlingAt(before, 1), 1u);
         }
@@ -535,7 +564,7 @@ TEST(SdlTonePlayer, AToneAfterTheAudioEndedSounds) {
     ASSERT_TRUE(askedToTend(*player));
     player->tend();
     std::filesystem::remove(disk.file);  // the device writes a new one
-    playsTheLastTone(player, disk.file);
+    playsTheLastTone(player, disk);
 }
 
 // No device: the driver does not exist, or ALSA finds no such device (and

@@ -297,10 +297,13 @@ WindowConsole::WindowConsole(bool monochrome, const std::string& className)
     : WaitingConsole(monochrome), origin_(Clock::now()) {
     signals_ = std::make_unique<SignalRelay>();
 
-    // The window class (X11) and application id (Wayland) are the
-    // program's name, unless the user set them.
+    // The window class (X11) is the program's name, the desktop entry's
+    // StartupWMClass; the application id (Wayland; SDL_APP_ID for the SDL
+    // under SDL2's compatibility layer) is the desktop entry's id, unless
+    // the user set them.
     setenv("SDL_VIDEO_X11_WMCLASS", className.c_str(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", className.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "nl.molvelder.molvelderskampioentje", 0);
+    setenv("SDL_APP_ID", "nl.molvelder.molvelderskampioentje", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Molvelderskampioentje");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A window surface drawn by the processor: without this SDL draws it

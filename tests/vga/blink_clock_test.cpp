@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "vga/blink_clock.hpp"
 
 namespace mk::vga {
@@ -39,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(BlinkClock, BlinkPhase,
                          ::testing::Values(PhaseCase{0, true, true}, PhaseCase{7, true, true},
                                            PhaseCase{8, true, false}, PhaseCase{15, true, false},
                                            PhaseCase{16, false, true}, PhaseCase{24, false, false},
-                                           PhaseCase{31, false, false}, PhaseCase{32, true, true}));
+                                           PhaseCase{31, false, false}, PhaseCase{32, true, true}),
+                         [](const ::testing::TestParamInfo<PhaseCase>& info) {
+                             return "frame_" + std::to_string(info.param.frame);
+                         });
 
 TEST(BlinkClock, NextChangeIsWhereThePhaseFlips) {
     EXPECT_EQ(nextCursorBlinkChange(nanoseconds{0}), frameStart(8));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "vga/font.hpp"
 
@@ -33,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphCase{0xDB, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         GlyphCase{0xDC, {0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         // the blanks
-        GlyphCase{0x00, {}}, GlyphCase{0x20, {}}, GlyphCase{0xFF, {}}));
+        GlyphCase{0x00, {}}, GlyphCase{0x20, {}}, GlyphCase{0xFF, {}}),
+    // Named by the character's code: "code_B0".
+    [](const ::testing::TestParamInfo<GlyphCase>& info) {
+        static const char digits[] = "0123456789ABCDEF";
+        return std::string("code_") + digits[info.param.code >> 4] + digits[info.param.code & 0xF];
+    });
 
 // A character mapped to the wrong code point would either fall on a blank
 // glyph or share one with another character.

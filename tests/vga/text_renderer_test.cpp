@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "vga/font.hpp"
 #include "vga/text_renderer.hpp"
@@ -200,7 +201,13 @@ INSTANTIATE_TEST_SUITE_P(Renderer, Monochrome,
                                            MonoCase{0x77, kBlack, kGrey, false},   // reverse blank
                                            MonoCase{0x8F, kBlack, kBlack, false},  // blink, off phase
                                            MonoCase{0xF0, kBlack, kGrey, false},
-                                           MonoCase{0xCF, kBlack, kGrey, false}));  // reverse blank, not bright
+                                           MonoCase{0xCF, kBlack, kGrey, false}),  // reverse blank, not bright
+                         // Named by the attribute: "attribute_8F".
+                         [](const ::testing::TestParamInfo<MonoCase>& info) {
+                             static const char digits[] = "0123456789ABCDEF";
+                             return std::string("attribute_") + digits[info.param.attr >> 4] +
+                                    digits[info.param.attr & 0xF];
+                         });
 
 TEST_F(Renderer, ReportsAndDrawsOnlyTheChangedCells) {
     // The first render draws everything, one rectangle per row.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "window/window_keys.hpp"
 
 namespace mk::window {
@@ -63,7 +66,15 @@ const KeyCase kKeyCases[] = {
     {"shift alone", SDLK_LSHIFT, KMOD_LSHIFT, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Window, KeyTable, ::testing::ValuesIn(kKeyCases));
+// Named by the case's name: "keypad_1_with_numlock".
+std::string caseName(const char* name) {
+    std::string id;
+    for (const char* c = name; *c != '\0'; ++c) id += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, KeyTable, ::testing::ValuesIn(kKeyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return caseName(info.param.name); });
 
 struct TextCase {
     const char* utf8;
