@@ -15,7 +15,7 @@ packages+=(xterm rxvt-unicode stterm x11-xserver-utils)
 # The web page: its compiler, rsvg-convert for the served copy's icons, and
 # the browsers and node that test it. A node from elsewhere brings its own
 # npm; Debian's npm comes with Debian's node.
-packages+=(emscripten librsvg2-bin chromium firefox-esr)
+packages+=(emscripten librsvg2-bin brotli chromium firefox-esr)
 # The page with a screen reader (tests/web/orca_test.sh): Orca, the
 # accessibility bus and a private D-Bus session.
 packages+=(orca at-spi2-core dbus-daemon procps)
