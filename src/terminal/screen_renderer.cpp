@@ -66,6 +66,7 @@ ScreenPlacement ScreenRenderer::placement() const {
 
 void ScreenRenderer::invalidate() {
     shown_.width = 0;
+    replayCount_ = 0;
     out_.forget();
 }
 
@@ -167,6 +168,29 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
             if (versions[static_cast<std::size_t>(i)] != seen_[static_cast<std::size_t>(i)]) stretches |= 1u << i;
         if (blinkOn != shown_.blinkOn) stretches |= blinkingStretches_;
     }
+    // A blink alone (no stretch moved, only the phase changed): sent as it
+    // went out before, when it did from the same state.
+    const bool blinkAlone = keepReplays_ && !fresh && blinkOn != shown_.blinkOn && stretches == blinkingStretches_ &&
+                            versions == seen_;
+    const TerminalOutput::State before = out_.state();
+    const bool cursorVisible = console.cursorVisible();
+    const int cursorRow = console.cursorRow(), cursorColumn = console.cursorColumn();
+    if (blinkAlone) {
+        if (versions != replayVersions_) {
+            replayCount_ = 0;
+            replayVersions_ = versions;
+        }
+        for (std::size_t k = 0; k < replayCount_; ++k) {
+            const Replay& r = replays_[k];
+            if (r.blinkOn == blinkOn && r.before == before && r.cursorVisible == cursorVisible &&
+                (!cursorVisible || (r.cursorRow == cursorRow && r.cursorColumn == cursorColumn))) {
+                out_.replay(r.bytes, r.after);
+                shown_.blinkOn = blinkOn;
+                return send();
+            }
+        }
+    }
+    const std::size_t builtBefore = out_.built();
     std::vector<CellDraw>& draws = draws_;
     if (stretches == 0)
         draws.clear();
@@ -202,6 +226,16 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         // A terminal that cannot hide the cursor has it rest in the bottom
         // right corner, where it disturbs least.
         if (!canHideCursor_) out_.moveTo(kRows - 1, kScreenColumns - 1);
+    }
+    if (blinkAlone) {
+        Replay& r = replays_[replayCount_ < kReplays ? replayCount_++ : nextReplay_++ % kReplays];
+        r.blinkOn = blinkOn;
+        r.before = before;
+        r.after = out_.state();
+        r.cursorVisible = cursorVisible;
+        r.cursorRow = cursorRow;
+        r.cursorColumn = cursorColumn;
+        r.bytes.assign(out_.builtSince(builtBefore));
     }
     return send();
 }

@@ -4,6 +4,7 @@
 // out in one write.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 
@@ -35,6 +36,13 @@ public:
     // the width of the game's screen (0 while the notice shows, or after
     // invalidate until the next present).
     ScreenPlacement placement() const;
+    // Whether the blink's updates are kept and sent again (they are unless
+    // told otherwise; a test compares with a renderer that works each one
+    // out afresh).
+    void keepBlinkUpdates(bool keep) {
+        keepReplays_ = keep;
+        replayCount_ = 0;
+    }
 
 private:
     // One terminal column of a cell to draw.
@@ -59,6 +67,23 @@ private:
     // was last shown.
     std::uint32_t blinkingStretches_ = 0;
     Console::StretchVersions seen_{};
+    // The blink's updates: while no stretch of memory moves, a phase change
+    // from the same terminal state with the cursor in the same place is the
+    // same bytes every time, kept here and sent again as they are (the
+    // screen alternates between two phases, and the terminal's state
+    // settles after a change or two).
+    struct Replay {
+        bool blinkOn;
+        TerminalOutput::State before, after;
+        bool cursorVisible;
+        int cursorRow, cursorColumn;
+        std::string bytes;
+    };
+    static constexpr std::size_t kReplays = 4;
+    std::array<Replay, kReplays> replays_{};
+    std::size_t replayCount_ = 0, nextReplay_ = 0;
+    bool keepReplays_ = true;
+    Console::StretchVersions replayVersions_{};
     // Kept from update to update, so that an update allocates nothing.
     std::vector<CellDraw> draws_;
     std::vector<Column> runColumns_;
