@@ -1,6 +1,7 @@
 #include "terminal/screen_renderer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,6 +51,21 @@ std::vector<std::string> sizeNoticeLines(int columns, int rows) {
     lines = request;
     if (static_cast<int>(lines.size()) > rows) lines.resize(static_cast<std::size_t>(rows));
     return lines;
+}
+
+bool ScreenRenderer::sameCells(const Replay& r, std::uint32_t stretches, const DisplayMemory& memory,
+                               const DisplayMemory& shown) {
+    std::size_t at = 0;
+    for (int i = 0; i < Console::kStretches; ++i) {
+        if (!(stretches & (1u << i))) continue;
+        const auto first = static_cast<std::size_t>(i * Console::kStretchCells);
+        constexpr std::size_t kBytes = Console::kStretchCells * sizeof(Cell);
+        if (std::memcmp(&r.to[at], &memory[first], kBytes) != 0 ||
+            std::memcmp(&r.from[at], &shown[first], kBytes) != 0)
+            return false;
+        at += Console::kStretchCells;
+    }
+    return true;
 }
 
 ScreenRenderer::ScreenRenderer(TerminalOutput& output, ColourDepth depth, bool canHideCursor)
@@ -168,26 +184,55 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
             if (versions[static_cast<std::size_t>(i)] != seen_[static_cast<std::size_t>(i)]) stretches |= 1u << i;
         if (blinkOn != shown_.blinkOn) stretches |= blinkingStretches_;
     }
-    // A blink alone (no stretch moved, only the phase changed): sent as it
-    // went out before, when it did from the same state.
-    const bool blinkAlone = keepReplays_ && !fresh && blinkOn != shown_.blinkOn && stretches == blinkingStretches_ &&
-                            versions == seen_;
+    // An update of a few stretches that went out before, from the same
+    // cells to the same cells, from the same terminal state with the cursor
+    // in the same place (the blinking frame's redraws, the blink's phases):
+    // sent again as it went out.
     const TerminalOutput::State before = out_.state();
     const bool cursorVisible = console.cursorVisible();
     const int cursorRow = console.cursorRow(), cursorColumn = console.cursorColumn();
-    if (blinkAlone) {
-        if (versions != replayVersions_) {
-            replayCount_ = 0;
-            replayVersions_ = versions;
-        }
+    const DisplayMemory& memory = console.memory();
+    const bool replayable = keepReplays_ && !fresh && stretches != 0 &&
+                            std::popcount(stretches) <= static_cast<int>(kReplayStretches);
+    if (replayable) {
         for (std::size_t k = 0; k < replayCount_; ++k) {
             const Replay& r = replays_[k];
-            if (r.blinkOn == blinkOn && r.before == before && r.cursorVisible == cursorVisible &&
-                (!cursorVisible || (r.cursorRow == cursorRow && r.cursorColumn == cursorColumn))) {
-                out_.replay(r.bytes, r.after);
-                shown_.blinkOn = blinkOn;
-                return send();
+            if (r.stretches != stretches || r.blinkOn != blinkOn || r.shownBlinkOn != shown_.blinkOn ||
+                r.width != w || r.before != before || r.cursorVisible != cursorVisible ||
+                (cursorVisible && (r.cursorRow != cursorRow || r.cursorColumn != cursorColumn)) ||
+                !sameCells(r, stretches, memory, shown_.cells))
+                continue;
+            out_.replay(r.bytes, r.after);
+            for (int i = 0; i < Console::kStretches; ++i) {
+                if (!(stretches & (1u << i))) continue;
+                const auto first = static_cast<std::size_t>(i * Console::kStretchCells);
+                std::memcpy(&shown_.cells[first], &memory[first], Console::kStretchCells * sizeof(Cell));
             }
+            blinkingStretches_ = (blinkingStretches_ & ~stretches) | r.blinking;
+            shown_.blinkOn = blinkOn;
+            seen_ = versions;
+            return send();
+        }
+    }
+    Replay* record = nullptr;
+    if (replayable) {
+        record = &replays_[replayCount_ < kReplays ? replayCount_++ : nextReplay_++ % kReplays];
+        record->stretches = stretches;
+        record->blinkOn = blinkOn;
+        record->shownBlinkOn = shown_.blinkOn;
+        record->width = w;
+        record->before = before;
+        record->cursorVisible = cursorVisible;
+        record->cursorRow = cursorRow;
+        record->cursorColumn = cursorColumn;
+        record->from.clear();
+        record->to.clear();
+        for (int i = 0; i < Console::kStretches; ++i) {
+            if (!(stretches & (1u << i))) continue;
+            const auto first = static_cast<std::ptrdiff_t>(i * Console::kStretchCells);
+            record->from.insert(record->from.end(), shown_.cells.begin() + first,
+                                shown_.cells.begin() + first + Console::kStretchCells);
+            record->to.insert(record->to.end(), memory.begin() + first, memory.begin() + first + Console::kStretchCells);
         }
     }
     const std::size_t builtBefore = out_.built();
@@ -203,7 +248,6 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     }
     // What was compared is now as shown (a compared stretch without draws
     // was so already), and its blinking cells are known afresh.
-    const DisplayMemory& memory = console.memory();
     for (int i = 0; i < Console::kStretches; ++i) {
         if (!(stretches & (1u << i))) continue;
         const auto first = static_cast<std::size_t>(i * Console::kStretchCells);
@@ -227,15 +271,10 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         // right corner, where it disturbs least.
         if (!canHideCursor_) out_.moveTo(kRows - 1, kScreenColumns - 1);
     }
-    if (blinkAlone) {
-        Replay& r = replays_[replayCount_ < kReplays ? replayCount_++ : nextReplay_++ % kReplays];
-        r.blinkOn = blinkOn;
-        r.before = before;
-        r.after = out_.state();
-        r.cursorVisible = cursorVisible;
-        r.cursorRow = cursorRow;
-        r.cursorColumn = cursorColumn;
-        r.bytes.assign(out_.builtSince(builtBefore));
+    if (record) {
+        record->after = out_.state();
+        record->blinking = blinkingStretches_ & stretches;
+        record->bytes.assign(out_.builtSince(builtBefore));
     }
     return send();
 }

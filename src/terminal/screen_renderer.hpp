@@ -36,9 +36,9 @@ public:
     // the width of the game's screen (0 while the notice shows, or after
     // invalidate until the next present).
     ScreenPlacement placement() const;
-    // Whether the blink's updates are kept and sent again (they are unless
-    // told otherwise; a test compares with a renderer that works each one
-    // out afresh).
+    // Whether updates are kept and sent again when they come round (they
+    // are unless told otherwise; a test compares with a renderer that works
+    // each one out afresh).
     void keepBlinkUpdates(bool keep) {
         keepReplays_ = keep;
         replayCount_ = 0;
@@ -67,23 +67,28 @@ private:
     // was last shown.
     std::uint32_t blinkingStretches_ = 0;
     Console::StretchVersions seen_{};
-    // The blink's updates: while no stretch of memory moves, a phase change
-    // from the same terminal state with the cursor in the same place is the
-    // same bytes every time, kept here and sent again as they are (the
-    // screen alternates between two phases, and the terminal's state
-    // settles after a change or two).
+    // Updates of a few stretches kept with what they were made from: the
+    // stretches compared, their cells as shown before and as in memory, the
+    // blink phases, the terminal's state and the cursor. The same update
+    // again is the same bytes leaving the same state, sent as they are (the
+    // blinking frame's redraws and the blink's phases come round in turn).
     struct Replay {
-        bool blinkOn;
-        TerminalOutput::State before, after;
-        bool cursorVisible;
-        int cursorRow, cursorColumn;
+        std::uint32_t stretches = 0;
+        bool blinkOn = false, shownBlinkOn = false;
+        int width = 0;
+        TerminalOutput::State before{}, after{};
+        bool cursorVisible = false;
+        int cursorRow = 0, cursorColumn = 0;
+        std::vector<Cell> from, to;
+        std::uint32_t blinking = 0;  // of `stretches`, those with blinking cells
         std::string bytes;
     };
-    static constexpr std::size_t kReplays = 4;
+    static constexpr std::size_t kReplays = 8, kReplayStretches = 4;
+    static bool sameCells(const Replay& r, std::uint32_t stretches, const DisplayMemory& memory,
+                          const DisplayMemory& shown);
     std::array<Replay, kReplays> replays_{};
     std::size_t replayCount_ = 0, nextReplay_ = 0;
     bool keepReplays_ = true;
-    Console::StretchVersions replayVersions_{};
     // Kept from update to update, so that an update allocates nothing.
     std::vector<CellDraw> draws_;
     std::vector<Column> runColumns_;
