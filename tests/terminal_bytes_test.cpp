@@ -112,7 +112,7 @@ std::string asText(std::string_view bytes) {
 // A terminal type's output into a pipe, read back after every update.
 class PipedTerminal {
 public:
-    PipedTerminal(const char* type, int rows, int columns, bool keepBlinkUpdates = true)
+    PipedTerminal(const char* type, int rows, int columns, bool keepUpdates = true)
         : rows_(rows), columns_(columns) {
         loaded_ = terminfo::load(type, -1);
         if (!loaded_) return;
@@ -127,7 +127,7 @@ public:
         const bool canHideCursor = !caps.civis.empty();
         output_ = std::make_unique<TerminalOutput>(pipe_[1], std::move(caps), depth);
         renderer_ = std::make_unique<ScreenRenderer>(*output_, depth, canHideCursor);
-        renderer_->keepBlinkUpdates(keepBlinkUpdates);
+        renderer_->keepUpdates(keepUpdates);
     }
     ~PipedTerminal() {
         renderer_.reset();
@@ -336,13 +336,14 @@ TEST_P(TerminalBytes, BlinkCycleOfTheCellFrame) {
     EXPECT_EQ(blinkCycle(GetParam(), 40, 132), text);
 }
 
-// A blink update sent again as it went out before is, at every step, what a
-// renderer that works each one out afresh sends: through phase changes,
+// An update sent again as it went out before, or skipped as bringing
+// nothing new, is at every step what a renderer that works each one out
+// afresh sends: through phase changes and wakes within a phase,
 // with the cursor shown, moved and hidden between them, a cell changed, a
 // blinking cell written again as it was, then with another character and
 // in other colours, the terminal's state forgotten
 // (after a suspension) and a resize.
-TEST_P(TerminalBytes, BlinkUpdatesSentAgainAreThoseWorkedOutAfresh) {
+TEST_P(TerminalBytes, UpdatesSentAgainAreThoseWorkedOutAfresh) {
     PipedTerminal kept(GetParam(), 25, 80), afresh(GetParam(), 25, 80, false);
     HeadlessConsole con;
     con.setTextMode(40);

@@ -56,9 +56,8 @@ std::vector<std::string> sizeNoticeLines(int columns, int rows) {
 bool ScreenRenderer::sameCells(const Replay& r, std::uint32_t stretches, const DisplayMemory& memory,
                                const DisplayMemory& shown) {
     std::size_t at = 0;
-    for (int i = 0; i < Console::kStretches; ++i) {
-        if (!(stretches & (1u << i))) continue;
-        const auto first = static_cast<std::size_t>(i * Console::kStretchCells);
+    for (std::uint32_t left = stretches; left != 0; left &= left - 1) {
+        const auto first = static_cast<std::size_t>(std::countr_zero(left) * Console::kStretchCells);
         constexpr std::size_t kBytes = Console::kStretchCells * sizeof(Cell);
         if (std::memcmp(&r.to[at], &memory[first], kBytes) != 0 ||
             std::memcmp(&r.from[at], &shown[first], kBytes) != 0)
@@ -179,6 +178,13 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     std::uint32_t stretches = 0;
     if (fresh) {
         stretches = kAllStretches;
+    } else if (keepReplays_ && versions == seen_ && blinkOn == shown_.blinkOn) {
+        // Nothing moved: at most the cursor, and when it stays where it is
+        // (the terminal's state as the last update left it), nothing at all.
+        const bool cursorVisible = console.cursorVisible();
+        if (!out_.pending() && out_.state() == lastState_ && cursorVisible == lastCursorVisible_ &&
+            (!cursorVisible || (console.cursorRow() == lastCursorRow_ && console.cursorColumn() == lastCursorColumn_)))
+            return true;
     } else {
         for (int i = 0; i < Console::kStretches; ++i)
             if (versions[static_cast<std::size_t>(i)] != seen_[static_cast<std::size_t>(i)]) stretches |= 1u << i;
@@ -203,14 +209,17 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
                 !sameCells(r, stretches, memory, shown_.cells))
                 continue;
             out_.replay(r.bytes, r.after);
-            for (int i = 0; i < Console::kStretches; ++i) {
-                if (!(stretches & (1u << i))) continue;
-                const auto first = static_cast<std::size_t>(i * Console::kStretchCells);
+            for (std::uint32_t left = stretches; left != 0; left &= left - 1) {
+                const auto first = static_cast<std::size_t>(std::countr_zero(left) * Console::kStretchCells);
                 std::memcpy(&shown_.cells[first], &memory[first], Console::kStretchCells * sizeof(Cell));
             }
             blinkingStretches_ = (blinkingStretches_ & ~stretches) | r.blinking;
             shown_.blinkOn = blinkOn;
             seen_ = versions;
+            lastState_ = r.after;
+            lastCursorVisible_ = cursorVisible;
+            lastCursorRow_ = cursorRow;
+            lastCursorColumn_ = cursorColumn;
             return send();
         }
     }
@@ -227,9 +236,8 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         record->cursorColumn = cursorColumn;
         record->from.clear();
         record->to.clear();
-        for (int i = 0; i < Console::kStretches; ++i) {
-            if (!(stretches & (1u << i))) continue;
-            const auto first = static_cast<std::ptrdiff_t>(i * Console::kStretchCells);
+        for (std::uint32_t left = stretches; left != 0; left &= left - 1) {
+            const auto first = static_cast<std::ptrdiff_t>(std::countr_zero(left) * Console::kStretchCells);
             record->from.insert(record->from.end(), shown_.cells.begin() + first,
                                 shown_.cells.begin() + first + Console::kStretchCells);
             record->to.insert(record->to.end(), memory.begin() + first, memory.begin() + first + Console::kStretchCells);
@@ -271,8 +279,12 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
         // right corner, where it disturbs least.
         if (!canHideCursor_) out_.moveTo(kRows - 1, kScreenColumns - 1);
     }
+    lastState_ = out_.state();
+    lastCursorVisible_ = console.cursorVisible();
+    lastCursorRow_ = console.cursorRow();
+    lastCursorColumn_ = console.cursorColumn();
     if (record) {
-        record->after = out_.state();
+        record->after = lastState_;
         record->blinking = blinkingStretches_ & stretches;
         record->bytes.assign(out_.builtSince(builtBefore));
     }

@@ -36,10 +36,10 @@ public:
     // the width of the game's screen (0 while the notice shows, or after
     // invalidate until the next present).
     ScreenPlacement placement() const;
-    // Whether updates are kept and sent again when they come round (they
-    // are unless told otherwise; a test compares with a renderer that works
-    // each one out afresh).
-    void keepBlinkUpdates(bool keep) {
+    // Whether updates are kept and sent again when they come round, and an
+    // update with nothing new skipped at once (so unless told otherwise; a
+    // test compares with a renderer that works each one out afresh).
+    void keepUpdates(bool keep) {
         keepReplays_ = keep;
         replayCount_ = 0;
     }
@@ -83,12 +83,16 @@ private:
         std::uint32_t blinking = 0;  // of `stretches`, those with blinking cells
         std::string bytes;
     };
-    static constexpr std::size_t kReplays = 8, kReplayStretches = 4;
+    static constexpr std::size_t kReplays = 16, kReplayStretches = 4;
     static bool sameCells(const Replay& r, std::uint32_t stretches, const DisplayMemory& memory,
                           const DisplayMemory& shown);
     std::array<Replay, kReplays> replays_{};
     std::size_t replayCount_ = 0, nextReplay_ = 0;
     bool keepReplays_ = true;
+    // The terminal's state and the cursor as the last update left them.
+    TerminalOutput::State lastState_{};
+    bool lastCursorVisible_ = false;
+    int lastCursorRow_ = 0, lastCursorColumn_ = 0;
     // Kept from update to update, so that an update allocates nothing.
     std::vector<CellDraw> draws_;
     std::vector<Column> runColumns_;
