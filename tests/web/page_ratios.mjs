@@ -233,15 +233,24 @@ try {
 
   // The bytes of a first visit: what the first screen needs, as brotli
   // sends it.
-  const sizes = ['index.html', 'molvelderskampioentje.js', 'molvelderskampioentje.wasm']
-    .map((f) => fs.statSync(path.join(siteDir, `${f}.br`)).size);
-  const total = sizes.reduce((a, b) => a + b, 0);
+  const firstFiles = ['index.html', 'molvelderskampioentje.js', 'molvelderskampioentje.wasm'];
+  const sizes = firstFiles.map((f) => {
+    const packed = path.join(siteDir, `${f}.br`);
+    return fs.existsSync(packed) ? fs.statSync(packed).size : NaN;
+  });
   console.log('figure | ratio | game | floor | aim');
   for (const r of rows) {
     console.log(`${r.what} | ${r.ratio.toFixed(2)}x | ${r.game.toFixed(1)} ${r.unit} | ${r.floor.toFixed(1)} ${r.unit} | ${r.aim}`);
     if (!Number.isFinite(r.ratio)) failed = true;
   }
-  console.log(`first visit, brotli: ${(total / 1000).toFixed(1)} KB (page ${sizes[0]}, script ${sizes[1]}, WebAssembly ${sizes[2]} bytes) | aim ≤ 80 KB`);
+  if (sizes.every(Number.isFinite)) {
+    const total = sizes.reduce((x, y) => x + y, 0);
+    console.log(`first visit, brotli: ${(total / 1000).toFixed(1)} KB (page ${sizes[0]}, script ${sizes[1]}, ` +
+                `WebAssembly ${sizes[2]} bytes) | aim ≤ 80 KB`);
+  } else {
+    console.log('first visit, brotli: no brotli copies in the folder');
+    if (quick) failed = true;
+  }
 } catch (e) {
   console.error(`page_ratios: ${e.stack || e}`);
   failed = true;
