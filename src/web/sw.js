@@ -14,13 +14,17 @@ const CACHE = '@CACHE@';
 const FILES = @FILES@;
 const FIRST = @FIRST@;
 const PREFIX = 'molvelderskampioentje-';
+// The one line a visit gets offline when the copy is damaged: as the page,
+// or, when the page itself was sound, from the page's script in its place.
+const LINE = '<p id="damaged" style="position:fixed;left:0;right:0;top:45%;margin:0;padding:0 1em;' +
+  'text-align:center;color:#aaa;font:20px/1.4 monospace">' +
+  'De opgeslagen kopie van het spel is beschadigd: open deze pagina opnieuw met internet om haar te herstellen.</p>';
 const DAMAGED = '<!doctype html><html lang="nl"><meta charset="utf-8">' +
   '<meta name="viewport" content="width=device-width, initial-scale=1">' +
-  '<title>MOLVELDERSKAMPIOENTJE</title>' +
-  '<body style="margin:0;background:#000;color:#aaa;font:20px/1.4 monospace">' +
-  '<p id="damaged" style="position:fixed;left:0;right:0;top:45%;margin:0;padding:0 1em;text-align:center">' +
-  'De opgeslagen kopie van het spel is beschadigd: open deze pagina opnieuw met internet om haar te herstellen.' +
-  '</p></body></html>';
+  `<title>MOLVELDERSKAMPIOENTJE</title><body style="margin:0;background:#000">${LINE}</body></html>`;
+const DAMAGED_SCRIPT = `document.body.innerHTML = ${JSON.stringify(LINE)};`;
+const unavailable = (body, type) =>
+  new Response(body, { status: 503, headers: { 'Content-Type': `${type}; charset=utf-8` } });
 
 async function sha256(response) {
   const bytes = await response.clone().arrayBuffer();
@@ -108,35 +112,45 @@ async function keptOrFetched(cache, file) {
   return got;
 }
 
-// The files a visit checked, handed to the requests of that page that
-// follow at once, so that each is read and checked once a visit.
+// The checks a visit began of the page's other files, handed to the page's
+// requests for them, so that each file is read and checked once a visit
+// and the page is answered as soon as it is checked itself.
 const checked = new Map();
-function handOver(file, response) {
-  checked.set(file, response);
-  setTimeout(() => { if (checked.get(file) === response) checked.delete(file); }, 10000);
+function handOver(file, check, all) {
+  const handed = { check, all };
+  checked.set(file, handed);
+  setTimeout(() => { if (checked.get(file) === handed) checked.delete(file); }, 10000);
 }
 
 async function visit(request) {
   const cache = await caches.open(CACHE);
-  const got = await Promise.all(FIRST.map((file) => keptOrFetched(cache, file)));
-  if (got.every((g) => g.response)) {
-    FIRST.forEach((file, i) => { if (file !== 'index.html') handOver(file, got[i].response); });
-    return got[FIRST.indexOf('index.html')].response;
-  }
+  const checks = FIRST.map((file) => keptOrFetched(cache, file));
+  const all = Promise.all(checks);
+  FIRST.forEach((file, i) => { if (file !== 'index.html') handOver(file, checks[i], all); });
+  const page = await checks[FIRST.indexOf('index.html')];
+  if (page.response) return page.response;
   // Online, but the server has other files than this build (a newer build,
   // whose worker comes with its next visit): its page as it is.
-  if (got.some((g) => g.online)) return fetch(request);
-  return new Response(DAMAGED, { status: 503, headers: { 'Content-Type': 'text/html; charset=utf-8' } });
+  if (page.online) return fetch(request);
+  return unavailable(DAMAGED, 'text/html');
 }
 
 async function file(request, name) {
   const handed = checked.get(name);
-  if (handed) {
-    checked.delete(name);
-    return handed;
+  if (!handed) {
+    const got = await keptOrFetched(await caches.open(CACHE), name);
+    return got.response || fetch(request);
   }
-  const got = await keptOrFetched(await caches.open(CACHE), name);
-  return got.response || fetch(request);
+  checked.delete(name);
+  const [got, all] = await Promise.all([handed.check, handed.all]);
+  if (all.every((g) => g.response)) return got.response;
+  if (all.some((g) => g.online)) return got.response || fetch(request);
+  // Offline with a damaged file the page needs: the script says so.
+  // (A script is run only from an answer that is ok.)
+  if (name.endsWith('.js')) {
+    return new Response(DAMAGED_SCRIPT, { headers: { 'Content-Type': 'text/javascript; charset=utf-8' } });
+  }
+  return unavailable('', 'application/wasm');
 }
 
 // Cache first: a kept file is answered from the cache, without the network;
