@@ -337,11 +337,13 @@ async function served_() {
     assert(await page.$('meta[name="mk-build"]'), 'the new build\'s page is not shown');
   });
 
-  await check('offline, the server stopped: the page loads from the cache and plays', async () => {
+  await check('offline, the server stopped: the page and its WebAssembly load from the cache, and it plays', async () => {
     await stopServer();
     await page.setOfflineMode(true);
     await page.reload();
     await waitForText(page, 'Kies een mogelijkheid');
+    const loaded = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname));
+    assert(loaded.includes('/molvelderskampioentje.wasm'), `loaded ${loaded}`);
     await page.keyboard.press('1');
     await waitForText(page, 'Speler 1: ............... COMPUTER? (J/N)');
   });
