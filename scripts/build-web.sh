@@ -3,10 +3,13 @@
 # the WebAssembly embedded, nothing else to fetch, so it plays from disk
 # (file://) as from any static web server. Then the same page as an app that
 # a phone installs and plays offline, a folder to serve as it is,
-# build-web/site/: the page as index.html with a link to its manifest, the
-# manifest, the icons rendered from the SVG, and a service worker that keeps
-# them. Needs Debian's emscripten and rsvg-convert (librsvg2-bin;
-# scripts/install_packages.sh installs both). The native build is not touched.
+# build-web/site/: the page as index.html with a link to its manifest, its
+# script and its WebAssembly as files of their own (compiled while they
+# arrive), the manifest, the icons rendered from the SVG, a service worker
+# that keeps them, and brotli's and gzip's copies beside the text files and
+# the WebAssembly. Needs Debian's emscripten, rsvg-convert (librsvg2-bin)
+# and brotli (scripts/install_packages.sh installs them). The native build is
+# not touched. MK_WEB_JOBS: the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,6 +22,12 @@ if ! command -v emcmake > /dev/null; then
     echo "build-web: emscripten is missing; run scripts/install_packages.sh" >&2
     exit 1
 fi
+for tool in brotli gzip; do
+    if ! command -v $tool > /dev/null; then
+        echo "build-web: $tool is missing; run scripts/install_packages.sh" >&2
+        exit 1
+    fi
+done
 if ! command -v rsvg-convert > /dev/null; then
     echo "build-web: rsvg-convert (librsvg2-bin) is missing; run scripts/install_packages.sh" >&2
     exit 1
@@ -46,16 +55,19 @@ fi
 # mean nothing to emscripten, and -fstack-protector breaks its link.
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=MinSizeRel -DMK_WEB_FONT_TABLE="$root/$host/font_table.cpp" > /dev/null
-cmake --build "$out" -j"$(($(nproc) < 8 ? $(nproc) : 8))"
+cmake --build "$out" -j"${MK_WEB_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}"
 echo "build-web: $out/molvelderskampioentje.html ($(stat -c %s "$out/molvelderskampioentje.html") bytes)"
 
-# The served folder, made afresh each time (it is small).
+# The served folder, made afresh each time (it is small): the page with the
+# WebAssembly as a file of its own (build-web/split).
 site=$out/site
+split=$out/split
 rm -rf "$site.new"
 mkdir -p "$site.new"
 sed '0,/<\/head>/s||<link rel="manifest" href="manifest.webmanifest">\n<link rel="apple-touch-icon" href="icon-180.png">\n</head>|' \
-    "$out/molvelderskampioentje.html" > "$site.new/index.html"
+    "$split/molvelderskampioentje.html" > "$site.new/index.html"
 grep -q '<link rel="manifest"' "$site.new/index.html" || { echo "build-web: no </head> in the page" >&2; exit 1; }
+cp "$split/molvelderskampioentje.js" "$split/molvelderskampioentje.wasm" "$site.new/"
 cp src/web/manifest.webmanifest "$site.new/"
 svg=share/icons/hicolor/scalable/apps/molvelderskampioentje.svg
 cp "$svg" "$site.new/icon.svg"
@@ -84,13 +96,28 @@ else
         -cJf "$site.new/molvelderskampioentje-source.tar.xz" .
 fi
 cp "$site.new/LICENSE.txt" "$site.new/copyright.txt" "$site.new/molvelderskampioentje-source.tar.xz" "$out/"
-# The service worker keeps every file but itself, under a cache named after
-# their content.
-files=(index.html manifest.webmanifest icon.svg icon-180.png icon-192.png icon-512.png
-       icon-maskable-192.png icon-maskable-512.png LICENSE.txt copyright.txt molvelderskampioentje-source.tar.xz)
-hash=$(cd "$site.new" && cat "${files[@]}" | sha256sum | cut -c1-16)
-list=$(printf '"./", '; printf '"%s", ' "${files[@]}")
-sed -e "s|@CACHE@|molvelderskampioentje-$hash|" -e "s|@FILES@|[${list%, }]|" src/web/sw.js > "$site.new/sw.js"
+# The service worker knows every file but itself by its SHA-256, keeps them
+# under a cache named after them, and fetches at its installation what the
+# first screen needs.
+files=(index.html molvelderskampioentje.js molvelderskampioentje.wasm manifest.webmanifest icon.svg
+       icon-180.png icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png
+       LICENSE.txt copyright.txt molvelderskampioentje-source.tar.xz)
+first=(index.html molvelderskampioentje.js molvelderskampioentje.wasm)
+sums=$(cd "$site.new" && sha256sum "${files[@]}")
+hash=$(sha256sum <<< "$sums" | cut -c1-16)
+map=$(awk '{ printf "%s\n  \"%s\": \"%s\"", (NR > 1 ? "," : ""), $2, $1 }' <<< "$sums")
+list=$(printf '"%s", ' "${first[@]}")
+awk -v cache="molvelderskampioentje-$hash" -v map="{$map
+}" -v first="[${list%, }]" \
+    '{ gsub(/@CACHE@/, cache); sub(/@FILES@/, map); sub(/@FIRST@/, first); print }' src/web/sw.js > "$site.new/sw.js"
+# Beside every text file and the WebAssembly, the same compressed by
+# brotli and by gzip, for a server that serves those where the browser
+# takes them (nginx's gzip_static and brotli_static, say).
+for file in index.html molvelderskampioentje.js molvelderskampioentje.wasm manifest.webmanifest icon.svg sw.js \
+            LICENSE.txt copyright.txt; do
+    brotli -q 11 -n -c "$site.new/$file" > "$site.new/$file.br"
+    gzip -9 -n -c "$site.new/$file" > "$site.new/$file.gz"
+done
 rm -rf "$site"
 mv "$site.new" "$site"
 echo "build-web: $site/ (serve it: python3 -m http.server -d $site)"

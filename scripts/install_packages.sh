@@ -32,7 +32,7 @@ packages+=(xterm rxvt-unicode stterm x11-xserver-utils)
 # The web page: its compiler, rsvg-convert for the served copy's icons, and
 # the browsers and node that test it. A node from elsewhere brings its own
 # npm; Debian's npm comes with Debian's node.
-packages+=(emscripten librsvg2-bin chromium firefox-esr)
+packages+=(emscripten librsvg2-bin brotli chromium firefox-esr)
 # The page in WebKit (tests/web/webkit_test.py): WebKitGTK's WebDriver and
 # its MiniBrowser, driven by Selenium.
 packages+=(webkit2gtk-driver python3-selenium)

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +41,16 @@ TEST(Numbers, PlainAndScoreFormats) {
     EXPECT_EQ(formatScore(3), "  3.0");
     EXPECT_EQ(formatScore(10.5), " 10.5");
     EXPECT_EQ(formatScore(100), "100.0");
+    // As printf's "%5.1f" over every score a match of 100 rounds can reach,
+    // and where printf rounds and signs in its own way.
+    auto printed = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%5.1f", v);
+        return std::string(buffer);
+    };
+    for (int halves = 0; halves <= 400; ++halves) EXPECT_EQ(formatScore(halves / 2.0), printed(halves / 2.0));
+    for (double v : {0.25, 0.35, 0.05, 0.15, 2.449, 9.96, 99.95, 999.94, 12345.6, -0.5, -0.04, -0.0, -12.25})
+        EXPECT_EQ(formatScore(v), printed(v)) << v;
     EXPECT_EQ(upperCase("aZ ëj9"), "AZ ëJ9");
 }
 

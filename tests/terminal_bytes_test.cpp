@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -111,7 +112,8 @@ std::string asText(std::string_view bytes) {
 // A terminal type's output into a pipe, read back after every update.
 class PipedTerminal {
 public:
-    PipedTerminal(const char* type, int rows, int columns) : rows_(rows), columns_(columns) {
+    PipedTerminal(const char* type, int rows, int columns, bool keepUpdates = true)
+        : rows_(rows), columns_(columns) {
         loaded_ = terminfo::load(type, -1);
         if (!loaded_) return;
         EXPECT_EQ(::pipe(pipe_), 0);
@@ -125,6 +127,7 @@ public:
         const bool canHideCursor = !caps.civis.empty();
         output_ = std::make_unique<TerminalOutput>(pipe_[1], std::move(caps), depth);
         renderer_ = std::make_unique<ScreenRenderer>(*output_, depth, canHideCursor);
+        renderer_->keepUpdates(keepUpdates);
     }
     ~PipedTerminal() {
         renderer_.reset();
@@ -137,6 +140,7 @@ public:
     }
     bool loaded() const { return loaded_; }
     TerminalOutput& output() { return *output_; }
+    ScreenRenderer& renderer() { return *renderer_; }
 
     // The bytes of one update of the screen at `tick`.
     std::string present(const Console& console, long tick) {
@@ -330,6 +334,51 @@ TEST_P(TerminalBytes, BlinkCycleOfTheCellFrame) {
     const std::string text = blinkCycle(GetParam(), 25, 80);
     EXPECT_TRUE(matchesByteFixture(text, GetParam(), "blink"));
     EXPECT_EQ(blinkCycle(GetParam(), 40, 132), text);
+}
+
+// An update sent again as it went out before, or skipped as bringing
+// nothing new, is at every step what a renderer that works each one out
+// afresh sends: through phase changes and wakes within a phase,
+// with the cursor shown, moved and hidden between them, a cell changed, a
+// blinking cell written again as it was, then with another character and
+// in other colours, the terminal's state forgotten
+// (after a suspension) and a resize.
+TEST_P(TerminalBytes, UpdatesSentAgainAreThoseWorkedOutAfresh) {
+    PipedTerminal kept(GetParam(), 25, 80), afresh(GetParam(), 25, 80, false);
+    HeadlessConsole con;
+    con.setTextMode(40);
+    con.setColours(7, 1);
+    con.clearScreen();
+    con.setColours(15 + 16, 4);
+    con.writeAt(5, 10, "+--+");
+    con.setColours(14, 1);
+    con.writeAt(12, 3, "Geef Uw zet");
+    con.hideCursor();
+    const std::vector<std::function<void()>> between = {
+        [] {}, [] {}, [] {}, [] {}, [] {},
+        [&] { con.moveCursor(12, 15), con.showCursor(); }, [] {}, [] {}, [] {},
+        [&] { con.moveCursor(12, 16); }, [] {}, [] {},
+        [&] { con.hideCursor(); }, [] {}, [] {},
+        [&] { con.setColours(12, 1), con.writeAt(3, 3, "X"); }, [] {}, [] {}, [] {},
+        [&] { con.setColours(15 + 16, 4), con.writeAt(5, 10, "+"); }, [] {}, [] {},
+        [&] { con.writeAt(5, 10, "*"); }, [] {}, [] {}, [] {},
+        [&] { con.setColours(15 + 16, 2), con.writeAt(5, 10, "*"); }, [] {}, [] {}, [] {},
+        [&] { kept.output().forget(), afresh.output().forget(); }, [] {}, [] {},
+        [&] { kept.renderer().invalidate(), afresh.renderer().invalidate(); }, [] {}, [] {}, [] {},
+    };
+    long tick = 0;
+    std::vector<std::string> sent;
+    for (std::size_t step = 0; step < between.size(); ++step) {
+        between[step]();
+        // Every phase change, and a wake within a phase between them.
+        for (int wake = 0; wake < 2; ++wake, tick += 3) {
+            const std::string bytes = kept.present(con, tick);
+            ASSERT_EQ(bytes, afresh.present(con, tick)) << "step " << step << ", tick " << tick;
+            sent.push_back(bytes);
+        }
+    }
+    // The blink went on all along.
+    EXPECT_GT(std::count_if(sent.begin(), sent.end(), [](const std::string& b) { return !b.empty(); }), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TerminalBytes, ::testing::ValuesIn(kTypes),

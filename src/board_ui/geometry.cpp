@@ -1,17 +1,22 @@
 #include "board_ui/geometry.hpp"
 
+#include <string>
+
 #include "console/cp437.hpp"
 
 namespace mk {
 
 void drawCellFrame(Game& game, int r, int c) {
+    // Turned into code page 437 once: the frame blinks by being drawn and
+    // erased tick after tick while a person is to move.
+    static const std::string kTop = cp437("╔═══╗"), kSide = cp437("║"), kBottom = cp437("╚═══╝");
     Console& con = game.console;
     const int top = cellFrameTop(r);
     const int left = cellFrameLeft(game.state, c);
-    con.writeAt(top, left, cp437("╔═══╗"));
-    con.writeAt(top + 1, left, cp437("║"));
-    con.writeAt(top + 1, left + 4, cp437("║"));
-    con.writeAt(top + 2, left, cp437("╚═══╝"));
+    con.writeAt(top, left, kTop);
+    con.writeAt(top + 1, left, kSide);
+    con.writeAt(top + 1, left + 4, kSide);
+    con.writeAt(top + 2, left, kBottom);
 }
 
 void eraseCellFrame(Game& game, int r, int c) {

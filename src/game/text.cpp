@@ -1,6 +1,6 @@
 #include "game/text.hpp"
 
-#include <cstdio>
+#include <cmath>
 
 namespace mk {
 
@@ -11,9 +11,19 @@ std::string numberToString(long n) {
 }
 
 std::string formatScore(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%5.1f", value);
-    return buffer;
+    // As printf's "%5.1f", without printf (the web page then carries no
+    // formatter): the tenths nearest to the value as it is exactly, a tie
+    // to the even one. The product's rounding error is exact through fma.
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * 10;
+    const double error = std::fma(magnitude, 10, -scaled);
+    double tenths = std::round(scaled);
+    if (tenths - scaled == 0.5 && (error < 0 || (error == 0 && std::fmod(tenths, 2) != 0))) tenths -= 1;
+    const auto whole = static_cast<long long>(tenths);
+    std::string text = std::to_string(whole / 10) + "." + static_cast<char>('0' + whole % 10);
+    if (std::signbit(value)) text.insert(0, 1, '-');
+    if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
+    return text;
 }
 
 std::string upperCase(std::string_view text) {

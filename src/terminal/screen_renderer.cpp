@@ -1,6 +1,7 @@
 #include "terminal/screen_renderer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,6 +53,20 @@ std::vector<std::string> sizeNoticeLines(int columns, int rows) {
     return lines;
 }
 
+bool ScreenRenderer::sameCells(const Replay& r, std::uint32_t stretches, const DisplayMemory& memory,
+                               const DisplayMemory& shown) {
+    std::size_t at = 0;
+    for (std::uint32_t left = stretches; left != 0; left &= left - 1) {
+        const auto first = static_cast<std::size_t>(std::countr_zero(left) * Console::kStretchCells);
+        constexpr std::size_t kBytes = Console::kStretchCells * sizeof(Cell);
+        if (std::memcmp(&r.to[at], &memory[first], kBytes) != 0 ||
+            std::memcmp(&r.from[at], &shown[first], kBytes) != 0)
+            return false;
+        at += Console::kStretchCells;
+    }
+    return true;
+}
+
 ScreenRenderer::ScreenRenderer(TerminalOutput& output, ColourDepth depth, bool canHideCursor)
     : out_(output), depth_(depth), canHideCursor_(canHideCursor) {
     // Room for a whole screen at once: the first screen then grows no
@@ -66,6 +81,7 @@ ScreenPlacement ScreenRenderer::placement() const {
 
 void ScreenRenderer::invalidate() {
     shown_.width = 0;
+    replayCount_ = 0;
     out_.forget();
 }
 
@@ -165,11 +181,72 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     std::uint32_t stretches = 0;
     if (fresh) {
         stretches = kAllStretches;
+    } else if (keepReplays_ && versions == seen_ && blinkOn == shown_.blinkOn) {
+        // Nothing moved: at most the cursor, and when it stays where it is
+        // (the terminal's state as the last update left it), nothing at all.
+        const bool cursorVisible = console.cursorVisible();
+        if (!out_.pending() && out_.state() == lastState_ && cursorVisible == lastCursorVisible_ &&
+            (!cursorVisible || (console.cursorRow() == lastCursorRow_ && console.cursorColumn() == lastCursorColumn_)))
+            return true;
     } else {
         for (int i = 0; i < Console::kStretches; ++i)
             if (versions[static_cast<std::size_t>(i)] != seen_[static_cast<std::size_t>(i)]) stretches |= 1u << i;
         if (blinkOn != shown_.blinkOn) stretches |= blinkingStretches_;
     }
+    // An update of a few stretches that went out before, from the same
+    // cells to the same cells, from the same terminal state with the cursor
+    // in the same place (the blinking frame's redraws, the blink's phases):
+    // sent again as it went out.
+    const TerminalOutput::State before = out_.state();
+    const bool cursorVisible = console.cursorVisible();
+    const int cursorRow = console.cursorRow(), cursorColumn = console.cursorColumn();
+    const DisplayMemory& memory = console.memory();
+    const bool replayable = keepReplays_ && !fresh && stretches != 0 &&
+                            std::popcount(stretches) <= static_cast<int>(kReplayStretches);
+    if (replayable) {
+        for (std::size_t k = 0; k < replayCount_; ++k) {
+            const Replay& r = replays_[k];
+            if (r.stretches != stretches || r.blinkOn != blinkOn || r.shownBlinkOn != shown_.blinkOn ||
+                r.width != w || r.before != before || r.cursorVisible != cursorVisible ||
+                (cursorVisible && (r.cursorRow != cursorRow || r.cursorColumn != cursorColumn)) ||
+                !sameCells(r, stretches, memory, shown_.cells))
+                continue;
+            out_.replay(r.bytes, r.after);
+            for (std::uint32_t left = stretches; left != 0; left &= left - 1) {
+                const auto first = static_cast<std::size_t>(std::countr_zero(left) * Console::kStretchCells);
+                std::memcpy(&shown_.cells[first], &memory[first], Console::kStretchCells * sizeof(Cell));
+            }
+            blinkingStretches_ = (blinkingStretches_ & ~stretches) | r.blinking;
+            shown_.blinkOn = blinkOn;
+            seen_ = versions;
+            lastState_ = r.after;
+            lastCursorVisible_ = cursorVisible;
+            lastCursorRow_ = cursorRow;
+            lastCursorColumn_ = cursorColumn;
+            return send();
+        }
+    }
+    Replay* record = nullptr;
+    if (replayable) {
+        record = &replays_[replayCount_ < kReplays ? replayCount_++ : nextReplay_++ % kReplays];
+        record->stretches = stretches;
+        record->blinkOn = blinkOn;
+        record->shownBlinkOn = shown_.blinkOn;
+        record->width = w;
+        record->before = before;
+        record->cursorVisible = cursorVisible;
+        record->cursorRow = cursorRow;
+        record->cursorColumn = cursorColumn;
+        record->from.clear();
+        record->to.clear();
+        for (std::uint32_t left = stretches; left != 0; left &= left - 1) {
+            const auto first = static_cast<std::ptrdiff_t>(std::countr_zero(left) * Console::kStretchCells);
+            record->from.insert(record->from.end(), shown_.cells.begin() + first,
+                                shown_.cells.begin() + first + Console::kStretchCells);
+            record->to.insert(record->to.end(), memory.begin() + first, memory.begin() + first + Console::kStretchCells);
+        }
+    }
+    const std::size_t builtBefore = out_.built();
     std::vector<CellDraw>& draws = draws_;
     if (stretches == 0)
         draws.clear();
@@ -184,7 +261,6 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     }
     // What was compared is now as shown (a compared stretch without draws
     // was so already), and its blinking cells are known afresh.
-    const DisplayMemory& memory = console.memory();
     for (int i = 0; i < Console::kStretches; ++i) {
         if (!(stretches & (1u << i))) continue;
         const auto first = static_cast<std::size_t>(i * Console::kStretchCells);
@@ -213,6 +289,15 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
                                                   console.cursorColumn())) {
             out_.moveTo(rest->row - 1, (rest->column - 1) * (doubleWidth ? 2 : 1));
         }
+    }
+    lastState_ = out_.state();
+    lastCursorVisible_ = console.cursorVisible();
+    lastCursorRow_ = console.cursorRow();
+    lastCursorColumn_ = console.cursorColumn();
+    if (record) {
+        record->after = lastState_;
+        record->blinking = blinkingStretches_ & stretches;
+        record->bytes.assign(out_.builtSince(builtBefore));
     }
     return send();
 }

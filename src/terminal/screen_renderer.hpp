@@ -4,6 +4,7 @@
 // out in one write.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 
@@ -36,6 +37,13 @@ public:
     // the width of the game's screen (0 while the notice shows, or after
     // invalidate until the next present).
     ScreenPlacement placement() const;
+    // Whether updates are kept and sent again when they come round, and an
+    // update with nothing new skipped at once (so unless told otherwise; a
+    // test compares with a renderer that works each one out afresh).
+    void keepUpdates(bool keep) {
+        keepReplays_ = keep;
+        replayCount_ = 0;
+    }
 
 private:
     // One terminal column of a cell to draw.
@@ -60,6 +68,32 @@ private:
     // was last shown.
     std::uint32_t blinkingStretches_ = 0;
     Console::StretchVersions seen_{};
+    // Updates of a few stretches kept with what they were made from: the
+    // stretches compared, their cells as shown before and as in memory, the
+    // blink phases, the terminal's state and the cursor. The same update
+    // again is the same bytes leaving the same state, sent as they are (the
+    // blinking frame's redraws and the blink's phases come round in turn).
+    struct Replay {
+        std::uint32_t stretches = 0;
+        bool blinkOn = false, shownBlinkOn = false;
+        int width = 0;
+        TerminalOutput::State before{}, after{};
+        bool cursorVisible = false;
+        int cursorRow = 0, cursorColumn = 0;
+        std::vector<Cell> from, to;
+        std::uint32_t blinking = 0;  // of `stretches`, those with blinking cells
+        std::string bytes;
+    };
+    static constexpr std::size_t kReplays = 16, kReplayStretches = 4;
+    static bool sameCells(const Replay& r, std::uint32_t stretches, const DisplayMemory& memory,
+                          const DisplayMemory& shown);
+    std::array<Replay, kReplays> replays_{};
+    std::size_t replayCount_ = 0, nextReplay_ = 0;
+    bool keepReplays_ = true;
+    // The terminal's state and the cursor as the last update left them.
+    TerminalOutput::State lastState_{};
+    bool lastCursorVisible_ = false;
+    int lastCursorRow_ = 0, lastCursorColumn_ = 0;
     // Kept from update to update, so that an update allocates nothing.
     std::vector<CellDraw> draws_;
     std::vector<Column> runColumns_;

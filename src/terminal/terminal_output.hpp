@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +109,28 @@ public:
     // when not all of it was written.
     bool flushWithin(int limitMs);
     bool pending() const { return !buffer_.empty(); }
+
+    // The terminal's state as tracked: cursor, colours, attributes and the
+    // cursor's visibility. An update built from the same state and the same
+    // screen is the same bytes, which leave the same state behind: those
+    // bytes may be sent again as they are (`replay`).
+    struct State {
+        int row, column, foreground, background, bold, reverse, cursorShown;
+        bool operator==(const State&) const = default;
+    };
+    State state() const { return {row_, column_, foreground_, background_, bold_, reverse_, cursorShown_}; }
+    // What was built for the next write so far, and the bytes built since.
+    std::size_t built() const { return buffer_.size(); }
+    std::string_view builtSince(std::size_t from) const { return std::string_view(buffer_).substr(from); }
+    // Bytes once built from the state they were built from, and the state
+    // they left.
+    void replay(std::string_view bytes, const State& after) {
+        buffer_ += bytes;
+        row_ = after.row, column_ = after.column;
+        foreground_ = after.foreground, background_ = after.background;
+        bold_ = after.bold, reverse_ = after.reverse;
+        cursorShown_ = after.cursorShown;
+    }
 
 private:
     static constexpr int kUnknown = -2;

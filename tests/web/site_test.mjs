@@ -2,19 +2,26 @@
 // through the DevTools protocol: a copy of the folder served by Python's
 // HTTP server on 127.0.0.1. The manifest as chromium parses it, its icons
 // as they load, nothing that keeps the browser from offering to install
-// it; the service worker installed, controlling the page and keeping every
-// file; a new build taking over from the old one; then, with the server
-// stopped and the browser offline, the page again (and with ?mono), played
-// to the set-up. And the single page from disk: its icon, description and
-// theme colour, no manifest, no console errors, and
-// without JavaScript the line that says it needs it.
+// it; the brotli and gzip copies beside the files; the WebAssembly loaded as
+// a file of its own; a first visit that fetches each file once and nothing
+// but what the first screen needs; the service worker installed,
+// controlling the page and keeping the first screen's files, then the icons
+// once they are asked for; a damaged copy in the cache fetched again; a new
+// build taking over from the old one; then, with the server stopped and the
+// browser offline, the page again (and with ?mono), played to the set-up;
+// and offline with a damaged copy, the line that says so, healed once the
+// server is back. And the single page from disk: its icon, description and
+// theme colour, no manifest, no console errors, and without JavaScript the
+// line that says it needs it.
 //
 //   node site_test.mjs SITE_DIR ICON.svg
 import { spawn } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
@@ -71,19 +78,29 @@ const served = path.join(work, 'site');
 fs.cpSync(siteDir, served, { recursive: true });
 
 let server = null;
-async function startServer() {
+// The paths asked of the server, in order, from its log.
+let requested = [];
+async function startServer(port = 0) {
   // Port 0: the system picks a free one, which the server prints.
   server = spawn(process.env.PYTHON || 'python3',
-                 ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', served, '0'],
+                 ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', served, String(port)],
                  { stdio: ['ignore', 'pipe', 'pipe'] });
-  let said = '';
+  let said = '', log = '';
   return new Promise((resolve, reject) => {
     server.stdout.on('data', (data) => {
       said += data;
       const port = /port (\d+)/.exec(said);
       if (port) resolve(Number(port[1]));
     });
-    server.stderr.on('data', () => {});  // the server's log of requests
+    server.stderr.on('data', (data) => {  // the server's log of requests
+      log += data;
+      let end;
+      while ((end = log.indexOf('\n')) >= 0) {
+        const got = /"GET (\S+) HTTP/.exec(log.slice(0, end));
+        if (got) requested.push(got[1]);
+        log = log.slice(end + 1);
+      }
+    });
     server.on('exit', (code) => reject(new Error(`the HTTP server ended (${code}): ${said}`)));
   });
 }
@@ -125,7 +142,43 @@ const cachesOf = (page) => page.evaluate(async () => {
 });
 
 const svgText = fs.readFileSync(iconPath, 'utf8');
-const siteFiles = fs.readdirSync(siteDir).sort();
+const packed = (f) => /\.(br|gz)$/.test(f);
+const siteFiles = fs.readdirSync(siteDir).filter((f) => !packed(f)).sort();
+const first = ['/', '/molvelderskampioentje.js', '/molvelderskampioentje.wasm'];
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+
+// The kept copy of `file` in the page's cache `name`, made to be `bytes`.
+const damage = (page, name, file, bytes) => page.evaluate(async (name, file, bytes) => {
+  const cache = await caches.open(name);
+  const kept = await cache.match(file);
+  await cache.put(file, new Response(new Uint8Array(bytes), { headers: kept.headers }));
+}, name, file, [...bytes]);
+const keptSum = (page, name, file) => page.evaluate(async (name, file) => {
+  const kept = await (await caches.open(name)).match(file);
+  if (!kept) return null;
+  const sum = new Uint8Array(await crypto.subtle.digest('SHA-256', await kept.arrayBuffer()));
+  return Array.from(sum, (b) => b.toString(16).padStart(2, '0')).join('');
+}, name, file);
+
+function packedCopies() {
+  return check('beside every text file and the WebAssembly, brotli and gzip copies that unpack to it', async () => {
+    for (const file of siteFiles) {
+      const text = /\.(html|js|wasm|webmanifest|svg)$/.test(file);
+      for (const [suffix, unpack] of [['.br', zlib.brotliDecompressSync], ['.gz', zlib.gunzipSync]]) {
+        const copy = path.join(siteDir, file + suffix);
+        assert(fs.existsSync(copy) === text, `${file + suffix} ${text ? 'is missing' : 'should not be there'}`);
+        if (!text) continue;
+        const bytes = fs.readFileSync(copy);
+        assert(bytes.length < fs.statSync(path.join(siteDir, file)).size, `${file + suffix} is not smaller`);
+        assert(Buffer.compare(unpack(bytes), fs.readFileSync(path.join(siteDir, file))) === 0,
+               `${file + suffix} does not unpack to ${file}`);
+      }
+    }
+    for (const f of fs.readdirSync(siteDir).filter(packed)) {
+      assert(siteFiles.includes(f.replace(/\.(br|gz)$/, '')), `${f} is beside no file`);
+    }
+  });
+}
 
 async function served_() {
   const port = await startServer();
@@ -133,8 +186,30 @@ async function served_() {
   const { page, errors } = await openPage(base);
   const cdp = await page.createCDPSession();
 
-  await check('served: the main menu', async () => {
+  await check('served: the main menu, its WebAssembly loaded as a file of its own', async () => {
     await waitForText(page, 'Kies een mogelijkheid');
+    const loaded = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname));
+    assert(loaded.includes('/molvelderskampioentje.wasm'), `loaded ${loaded}`);
+    assert(!(await page.evaluate(() => document.documentElement.outerHTML.includes('base64,AGFzbQ'))),
+           'the WebAssembly is inside the page');
+  });
+
+  await check('a first visit fetches each file once, and only what the first screen needs', async () => {
+    await until('the worker activated', () => page.evaluate(async () =>
+      (await navigator.serviceWorker.ready).active.state === 'activated'));
+    // The worker's installation is over: what it kept came from the
+    // browser's HTTP cache, not from the server again. Besides the page's
+    // own, chromium asks for the manifest and an icon of it by itself.
+    await pause(500);
+    const asked = requested.join(' ');
+    for (const file of [...first, '/sw.js']) {
+      assert(requested.filter((r) => r === file).length === 1, `${file} not asked for once: ${asked}`);
+    }
+    const theBrowsers = ['/manifest.webmanifest', '/icon.svg'];
+    for (const file of requested) {
+      assert(first.includes(file) || file === '/sw.js' || theBrowsers.includes(file), `${file} asked for: ${asked}`);
+      assert(requested.filter((r) => r === file).length === 1, `${file} asked for twice: ${asked}`);
+    }
   });
 
   let manifest = null;
@@ -173,7 +248,7 @@ async function served_() {
   });
 
   let firstCache = null;
-  await check('the service worker is installed, keeps every file of the folder, and controls the page after a reload', async () => {
+  await check('the service worker is installed, keeps the first screen\'s files, the icons once asked for, and controls the page after a reload', async () => {
     const state = await page.evaluate(async () => {
       const registration = await navigator.serviceWorker.ready;
       return { scope: registration.scope, state: registration.active && registration.active.state };
@@ -188,9 +263,28 @@ async function served_() {
     const names = Object.keys(kept);
     assert(names.length === 1 && /^molvelderskampioentje-[0-9a-f]{16}$/.test(names[0]), `caches ${names}`);
     firstCache = names[0];
-    const wanted = ['/', ...siteFiles.filter((f) => f !== 'sw.js').map((f) => `/${f}`)].sort();
-    assert(JSON.stringify(kept[firstCache]) === JSON.stringify(wanted),
-           `kept ${kept[firstCache]}, the folder has ${wanted}`);
+    const firstFiles = ['/index.html', '/molvelderskampioentje.js', '/molvelderskampioentje.wasm'];
+    const all = siteFiles.filter((f) => f !== 'sw.js').map((f) => `/${f}`);
+    for (const f of firstFiles) assert(kept[firstCache].includes(f), `${f} is not kept: ${kept[firstCache]}`);
+    for (const f of kept[firstCache]) assert(all.includes(f), `${f} is kept, but is not the build's`);
+    // The icons as the browser asks for them (installing the app), kept
+    // from then on.
+    const icons = all.filter((f) => /^\/icon/.test(f));
+    await page.evaluate(async (icons) => { for (const icon of icons) await (await fetch(icon)).arrayBuffer(); }, icons);
+    const after = (await cachesOf(page))[firstCache];
+    for (const f of icons) assert(after.includes(f), `${f} is not kept once asked for: ${after}`);
+  });
+
+  await check('online, a damaged copy in the cache is fetched again: the page plays, and the copy is the build\'s again', async () => {
+    for (const file of ['index.html', 'molvelderskampioentje.wasm', 'molvelderskampioentje.js']) {
+      const whole = fs.readFileSync(path.join(served, file));
+      await damage(page, firstCache, file, whole.subarray(0, whole.length >> 1));
+      const before = requested.length;
+      await page.reload();
+      await waitForText(page, 'Kies een mogelijkheid');
+      assert(await keptSum(page, firstCache, file) === sha256(whole), `the kept ${file} is still damaged`);
+      assert(requested.slice(before).includes(`/${file}`), `${file} was not fetched again`);
+    }
   });
 
   await check('chromium finds nothing that keeps it from offering to install the page', async () => {
@@ -206,7 +300,9 @@ async function served_() {
     const next = 'molvelderskampioentje-0123456789abcdef';
     const before = fs.readFileSync(sw, 'utf8');
     assert(before.includes(firstCache), 'sw.js does not name the cache it made');
-    fs.writeFileSync(sw, before.replace(firstCache, next));
+    const oldSum = sha256(fs.readFileSync(path.join(siteDir, 'index.html')));
+    assert(before.includes(`"index.html": "${oldSum}"`), 'sw.js does not know the page by its SHA-256');
+    fs.writeFileSync(sw, before.replace(firstCache, next).replace(oldSum, sha256(fs.readFileSync(index))));
     // A build comes later than the one it replaces: the server's
     // Last-Modified (whole seconds) must say so.
     const later = new Date(Date.now() + 5000);
@@ -241,11 +337,13 @@ async function served_() {
     assert(await page.$('meta[name="mk-build"]'), 'the new build\'s page is not shown');
   });
 
-  await check('offline, the server stopped: the page loads from the cache and plays', async () => {
+  await check('offline, the server stopped: the page and its WebAssembly load from the cache, and it plays', async () => {
     await stopServer();
     await page.setOfflineMode(true);
     await page.reload();
     await waitForText(page, 'Kies een mogelijkheid');
+    const loaded = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname));
+    assert(loaded.includes('/molvelderskampioentje.wasm'), `loaded ${loaded}`);
     await page.keyboard.press('1');
     await waitForText(page, 'Speler 1: ............... COMPUTER? (J/N)');
   });
@@ -256,9 +354,38 @@ async function served_() {
     assert(screen.monochrome, 'not the monochrome display');
   });
 
-  await check('served: no script or console errors', async () => {
+  await check('served: no script or console errors (until a copy is damaged offline)', async () => {
     assert(errors.length === 0, errors.join('\n'));
   });
+  const damagedLine = () => page.evaluate(() => {
+    const p = document.getElementById('damaged');
+    return p && p.textContent;
+  });
+  await check('offline, a damaged copy: one line says so, for the page as for its WebAssembly', async () => {
+    for (const file of ['index.html', 'molvelderskampioentje.wasm']) {
+      const whole = fs.readFileSync(path.join(served, file));
+      await damage(page, 'molvelderskampioentje-0123456789abcdef', file, whole.subarray(0, 1000));
+      await page.goto(base);
+      const line = await until('the line', damagedLine);
+      assert(line === 'De opgeslagen kopie van het spel is beschadigd: open deze pagina opnieuw met internet om haar te herstellen.',
+             `"${line}"`);
+      await damage(page, 'molvelderskampioentje-0123456789abcdef', file, whole);
+    }
+    await damage(page, 'molvelderskampioentje-0123456789abcdef', 'molvelderskampioentje.js', Buffer.from('garbage'));
+    await page.goto(base);
+    await until('the line', damagedLine);
+  });
+
+  await check('online again, the damaged copy is healed: the page plays', async () => {
+    await startServer(port);
+    await page.setOfflineMode(false);
+    await page.goto(base);
+    await waitForText(page, 'Kies een mogelijkheid');
+    const js = sha256(fs.readFileSync(path.join(served, 'molvelderskampioentje.js')));
+    assert(await keptSum(page, 'molvelderskampioentje-0123456789abcdef', 'molvelderskampioentje.js') === js,
+           'the kept script is still damaged');
+  });
+
   await page.close();
 }
 
@@ -322,6 +449,7 @@ async function fromDisk() {
 }
 
 try {
+  await packedCopies();
   await served_();
   await fromDisk();
 } finally {
