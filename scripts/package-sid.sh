@@ -13,8 +13,10 @@
 # tools and the build dependencies, and the autopkgtests run in a copy of
 # it (DIRECTORY/testbed) that gets their packages. The source is copied
 # from this checkout as scripts/package.sh copies it, and the logs end up
-# in DIRECTORY. Needs root (debootstrap, chroot, mounts). Fails when a
-# build or a test fails.
+# in DIRECTORY. Needs root (debootstrap, chroot, mounts). Fails (1) when a
+# build or a test fails; exits 75 when unstable itself cannot be had (the
+# chroot cannot be made, or its build tools or build dependencies do not
+# install: unstable is sometimes uninstallable for a day).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -91,7 +93,7 @@ if [[ ! -f $root/.mk-made ]]; then
     echo "== debootstrap: Debian unstable from $mirror into $root"
     rm -rf "$root"
     debootstrap --variant=buildd unstable "$root" "$mirror" > "$out/debootstrap.log" 2>&1 ||
-        { tail -n 30 "$out/debootstrap.log"; echo "package-sid: debootstrap failed"; exit 1; }
+        { tail -n 30 "$out/debootstrap.log"; echo "package-sid: debootstrap failed"; exit 75; }
     touch "$root/.mk-made"
     echo "package-sid: chroot made in $((SECONDS - started)) s"
 fi
@@ -105,7 +107,7 @@ echo "== the chroot up to date"
 in_root apt-get update -q > "$out/apt.log" 2>&1
 in_root apt-get dist-upgrade -y -q >> "$out/apt.log" 2>&1
 in_root apt-get install -y -q --no-install-recommends debhelper devscripts autopkgtest fakeroot >> "$out/apt.log" 2>&1 ||
-    { tail -n 30 "$out/apt.log"; echo "package-sid: the build tools do not install"; exit 1; }
+    { tail -n 30 "$out/apt.log"; echo "package-sid: the build tools do not install"; exit 75; }
 
 package=$(dpkg-parsechangelog -S Source)
 version=$(dpkg-parsechangelog -S Version)
@@ -122,7 +124,7 @@ echo "== the package in unstable, with its test suite"
 copy_source native
 started=$SECONDS
 in_root apt-get build-dep -y -q "/build/native/$package-$upstream" >> "$out/apt.log" 2>&1 ||
-    { tail -n 30 "$out/apt.log"; echo "package-sid: the build dependencies do not install"; exit 1; }
+    { tail -n 30 "$out/apt.log"; echo "package-sid: the build dependencies do not install"; exit 75; }
 in_root sh -c "cd /build/native/$package-$upstream && setsid dpkg-buildpackage -us -uc -b < /dev/null" \
     > "$out/build.log" 2>&1 ||
     { tail -n 60 "$out/build.log"; echo "package-sid: the build failed (log: $out/build.log)"; exit 1; }
@@ -138,7 +140,7 @@ if ((cross)); then
     in_root apt-get install -y -q crossbuild-essential-arm64 >> "$out/apt.log" 2>&1
     in_root apt-get build-dep -y -q --host-architecture arm64 "/build/cross/$package-$upstream" \
         >> "$out/apt.log" 2>&1 ||
-        { tail -n 30 "$out/apt.log"; echo "package-sid: the arm64 build dependencies do not install"; exit 1; }
+        { tail -n 30 "$out/apt.log"; echo "package-sid: the arm64 build dependencies do not install"; exit 75; }
     in_root sh -c "cd /build/cross/$package-$upstream && setsid dpkg-buildpackage -us -uc -b --host-arch arm64 < /dev/null" \
         > "$out/cross.log" 2>&1 ||
         { tail -n 60 "$out/cross.log"; echo "package-sid: the arm64 build failed (log: $out/cross.log)"; exit 1; }

@@ -163,7 +163,7 @@ const keptSum = (page, name, file) => page.evaluate(async (name, file) => {
 function packedCopies() {
   return check('beside every text file and the WebAssembly, brotli and gzip copies that unpack to it', async () => {
     for (const file of siteFiles) {
-      const text = /\.(html|js|wasm|webmanifest|svg)$/.test(file);
+      const text = /\.(html|js|wasm|webmanifest|svg|txt)$/.test(file);
       for (const [suffix, unpack] of [['.br', zlib.brotliDecompressSync], ['.gz', zlib.gunzipSync]]) {
         const copy = path.join(siteDir, file + suffix);
         assert(fs.existsSync(copy) === text, `${file + suffix} ${text ? 'is missing' : 'should not be there'}`);
