@@ -18,6 +18,10 @@ export LC_ALL=C.UTF-8
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
+# Whether the binary is built with AddressSanitizer or ThreadSanitizer
+# (their run-time asks for threads and address space of its own).
+e2e_sanitized() { grep -qaE '__(asan|tsan)_init' "${1:-$E2E_BINARY}"; }
+
 # Ends the tmux server (and whatever runs in it); a later e2e_start_shell
 # starts a new one. It waits for the server to be gone: a client started
 # while the old server is still shutting down finds its socket and fails

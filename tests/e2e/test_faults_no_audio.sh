@@ -72,21 +72,30 @@ play_round_without_sound
 # who is not held to it, the game runs as nobody). The tone player's thread,
 # SDL's and ALSA's all fail to start.
 what="RLIMIT_NPROC reached"
+# A sanitizer's leak check at the end needs a thread of its own, which is
+# not to be had here: it is left out (and nothing else of the sanitizers).
+limit="prlimit --nproc=1 -- "
+e2e_sanitized && limit="env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 $limit"
 if ((EUID == 0)); then
     id nobody > /dev/null 2>&1 || { echo "SKIP: no user nobody"; exit 77; }
-    E2E_GAME_PREFIX="setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit --nproc=1 -- "
+    E2E_GAME_PREFIX="setpriv --reuid=nobody --regid=nogroup --clear-groups $limit"
 else
-    E2E_GAME_PREFIX="prlimit --nproc=1 -- "
+    E2E_GAME_PREFIX=$limit
 fi
 e2e_stop
 e2e_start_shell
 play_round_without_sound
 
 # Too little address space for the SDL module's libraries and a thread's
-# stack (the game itself needs less than 10 MB).
-what="RLIMIT_AS of 12 MB"
-E2E_GAME_PREFIX="prlimit --as=12000000 -- "
-e2e_stop
-e2e_start_shell
-play_round_without_sound
+# stack (the game itself needs less than 10 MB). A sanitizer's shadow
+# memory alone needs far more: under one this part is left out.
+if e2e_sanitized; then
+    echo "RLIMIT_AS of 12 MB: left out, the program is built with a sanitizer"
+else
+    what="RLIMIT_AS of 12 MB"
+    E2E_GAME_PREFIX="prlimit --as=12000000 -- "
+    e2e_stop
+    e2e_start_shell
+    play_round_without_sound
+fi
 echo "ok"

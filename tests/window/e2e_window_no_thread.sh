@@ -7,6 +7,10 @@
 source "$(dirname "$0")/lib_window.sh"
 
 limit=(prlimit --nproc=1 --)
+# A sanitizer's leak check at the end needs a thread of its own, which is
+# not to be had here: it is left out (and nothing else of the sanitizers).
+grep -qaE '__(asan|tsan)_init' "$W_GAME" &&
+    limit=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${limit[@]}")
 if ((EUID == 0)); then
     id nobody > /dev/null 2>&1 || w_skip "no user nobody"
     limit=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${limit[@]}")
