@@ -81,9 +81,11 @@ void ReadingConsole::restoreTerminal() {
     writer_.close();
 }
 
-void ReadingConsole::endOfProgram() {
+void ReadingConsole::stopSound() {
     if (tones_) tones_->stop();
 }
+
+void ReadingConsole::endOfProgram() { stopSound(); }
 
 std::chrono::nanoseconds ReadingConsole::sinceStart() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);

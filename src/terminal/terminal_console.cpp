@@ -46,9 +46,11 @@ ColourDepth TerminalConsole::colourDepth() const { return session_->depth(); }
 
 void TerminalConsole::restoreTerminal() { session_->close(); }
 
-void TerminalConsole::endOfProgram() {
+void TerminalConsole::stopSound() {
     if (tones_) tones_->stop();
 }
+
+void TerminalConsole::endOfProgram() { stopSound(); }
 
 std::chrono::nanoseconds TerminalConsole::sinceStart() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
