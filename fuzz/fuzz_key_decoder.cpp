@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the byte-level key decoder, split into arbitrary
 // reads with arbitrary pauses between them; also arbitrary characters and
-// capability names to the key decoder, and arbitrary bytes to the UTF-8 to
-// code page 437 conversion behind typed characters.
+// capability names to the key capability table, and arbitrary bytes to the
+// UTF-8 to code page 437 conversion behind typed characters.
 //
 // Every key must have one of the shapes the program knows and every mouse
 // report a cell within bounds; the keys alone must be those of the decoder
@@ -22,7 +22,7 @@
 
 #include "console/cp437.hpp"
 #include "terminal/key_bytes.hpp"
-#include "terminal/key_decoder.hpp"
+#include "terminal/key_capabilities.hpp"
 
 namespace {
 

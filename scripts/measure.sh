@@ -12,7 +12,7 @@
 #   - how many writes carry those bytes (when strace is there);
 #   - the Google Benchmarks: the exhaustive proof of "Experts" and a headless
 #     100-round match of two computer players;
-#   - the window under Xvfb (scripts/measure-window.sh);
+#   - the window under Xvfb (scripts/measure_window.sh);
 #   - last, the times, processor times and memory as ratios to the floor
 #     programs (scripts/ratios.sh).
 # Usage: scripts/measure.sh [build directory]   (default: build; built when
@@ -199,8 +199,8 @@ echo "benchmarks (Google Benchmark, $build/bench/molvelder_bench; median and spr
     grep -vE '_(mean|cv) '
 
 echo
-echo "the window under Xvfb (scripts/measure-window.sh):"
-"$(dirname "$0")/measure-window.sh" "$build"
+echo "the window under Xvfb (scripts/measure_window.sh):"
+"$(dirname "$0")/measure_window.sh" "$build"
 
 echo
 echo "ratios to the floor programs (scripts/ratios.sh):"

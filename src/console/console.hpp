@@ -250,12 +250,12 @@ public:
     virtual long now() const = 0;
     // Seconds since midnight.
     virtual double timeOfDay() const = 0;
-    // Stops any sound, what plays and what is queued; the screen stays in
-    // text mode.
+    // Silences the speaker and empties the tone queue, what plays and what
+    // is queued; the program goes on.
+    virtual void stopSound() = 0;
+    // The program's end: any sound stops; the screen stays in text mode.
+    // Called once, when the game has returned.
     virtual void endOfProgram() = 0;
-    // Silences the speaker and empties the tone queue, in the middle of the
-    // program as at its end.
-    void stopSound() { endOfProgram(); }
 
 protected:
     explicit Console(bool monochrome) : monochrome_(monochrome) {}

@@ -83,6 +83,8 @@ void HeadlessConsole::queueTone(double hz, double ticks) {
     toneQueue_.add(static_cast<double>(now_), ticks);
 }
 
-void HeadlessConsole::endOfProgram() { toneQueue_.clear(); }
+void HeadlessConsole::stopSound() { toneQueue_.clear(); }
+
+void HeadlessConsole::endOfProgram() { stopSound(); }
 
 }  // namespace mk

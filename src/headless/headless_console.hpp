@@ -80,6 +80,7 @@ public:
     void waitTicks(long ticks) override;
     long now() const override { return now_; }
     double timeOfDay() const override { return timeOfDay_; }
+    void stopSound() override;
     void endOfProgram() override;
 
 protected:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "terminal/key_decoder.hpp"
+#include "terminal/key_capabilities.hpp"
 
 namespace mk {
 

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -81,9 +80,11 @@ void ReadingConsole::restoreTerminal() {
     writer_.close();
 }
 
-void ReadingConsole::endOfProgram() {
+void ReadingConsole::stopSound() {
     if (tones_) tones_->stop();
 }
+
+void ReadingConsole::endOfProgram() { stopSound(); }
 
 std::chrono::nanoseconds ReadingConsole::sinceStart() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
@@ -162,8 +163,8 @@ void ReadingConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline
         return;
     }
     if (n > 0 && (ready[1].events & POLLIN)) {
-        int waiting = 0;
-        if ((ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) || !keyboard_->readAvailable()) {
+        // Readable with nothing to read: the terminal has gone away.
+        if (keyboard_->readAvailable() != TerminalKeyboard::Input::read) {
             terminalGone_ = true;
             return;
         }
@@ -189,7 +190,7 @@ void ReadingConsole::waitTicks(long ticks) {
 Key ReadingConsole::readKey() {
     refresh();
     if (!active_) return {};
-    if (!keyboard_->readAvailable()) terminalGone_ = true;
+    if (keyboard_->readAvailable() == TerminalKeyboard::Input::gone) terminalGone_ = true;
     keyboard_->expire();
     for (;;) {
         Key key = keyboard_->take();

@@ -44,6 +44,7 @@ public:
     // nothing is due; then it ends at its time as any pause.
     void waitTicks(long ticks) override;
     double timeOfDay() const override;
+    void stopSound() override;
     void endOfProgram() override;
     // Gives the terminal back: what is declared and not yet said, the last
     // line ended, the modes as found.

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,9 +45,11 @@ ColourDepth TerminalConsole::colourDepth() const { return session_->depth(); }
 
 void TerminalConsole::restoreTerminal() { session_->close(); }
 
-void TerminalConsole::endOfProgram() {
+void TerminalConsole::stopSound() {
     if (tones_) tones_->stop();
 }
+
+void TerminalConsole::endOfProgram() { stopSound(); }
 
 std::chrono::nanoseconds TerminalConsole::sinceStart() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
@@ -168,9 +169,7 @@ void TerminalConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadlin
     }
     if (n > 0 && (ready[1].events & POLLIN)) {
         // Readable with nothing to read: the terminal has gone away.
-        int waiting = 0;
-        if ((ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) ||
-            !keyboard_->readAvailable()) {
+        if (keyboard_->readAvailable() != TerminalKeyboard::Input::read) {
             terminalGone_ = true;
             return;
         }
@@ -181,7 +180,7 @@ void TerminalConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadlin
 Key TerminalConsole::readKey() {
     refresh();
     if (!session_->active()) return {};
-    if (!keyboard_->readAvailable()) terminalGone_ = true;
+    if (keyboard_->readAvailable() == TerminalKeyboard::Input::gone) terminalGone_ = true;
     keyboard_->expire();
     return keyboard_->take();
 }

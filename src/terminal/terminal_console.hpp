@@ -48,6 +48,7 @@ public:
 
     Key readKey() override;
     double timeOfDay() const override;
+    void stopSound() override;
     void endOfProgram() override;
 
     // Gives the terminal back as it was found: the program's screen gone,

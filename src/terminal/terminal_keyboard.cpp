@@ -3,7 +3,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
 namespace mk {
 
@@ -21,23 +23,25 @@ void TerminalKeyboard::store(std::vector<DecodedInput>& inputs) {
     inputs.clear();
 }
 
-bool TerminalKeyboard::readAvailable() {
+TerminalKeyboard::Input TerminalKeyboard::readAvailable() {
+    int waiting = 0;
+    if (ioctl(fd_, FIONREAD, &waiting) != 0) return errno == EINTR ? Input::read : Input::gone;
+    if (waiting <= 0) return Input::nothing;
     std::vector<DecodedInput>& keys = inputs_;
-    for (;;) {
-        int waiting = 0;
-        if (ioctl(fd_, FIONREAD, &waiting) != 0) return errno == EINTR;
-        if (waiting <= 0) break;
+    while (waiting > 0) {
         char bytes[4096];
-        const ssize_t n = read(fd_, bytes, sizeof bytes);
+        const ssize_t n =
+            read(fd_, bytes, std::min(sizeof bytes, static_cast<std::size_t>(waiting)));
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) break;
-            return false;
+            return Input::gone;
         }
-        if (n == 0) return false;
+        if (n == 0) return Input::gone;
         decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), Clock::now(), keys);
         store(keys);
+        waiting -= static_cast<int>(n);
     }
-    return true;
+    return Input::read;
 }
 
 void TerminalKeyboard::expire() {

@@ -25,9 +25,16 @@ public:
     // `listed`: the key sequences of the terminal's description.
     TerminalKeyboard(int fd, std::vector<std::pair<std::string, PcKey>> listed);
 
-    // Reads whatever standard input holds now, without waiting. Returns
-    // false when the terminal has gone away.
-    bool readAvailable();
+    // What one look at standard input found.
+    enum class Input {
+        read,     // what it held is read (or the look was cut short by a signal)
+        nothing,  // it held nothing
+        gone,     // the terminal has gone away
+    };
+    // Reads what standard input holds now, without waiting: it is asked
+    // once how much that is, and that much is read. What comes meanwhile is
+    // left for the next look (and wakes the next wait on standard input).
+    Input readAvailable();
     // Settles keys the decoder holds whose time has come.
     void expire();
     // When the decoder must be asked again (a lone Escape, a held letter).

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "console/error_text.hpp"
-#include "terminal/key_decoder.hpp"
+#include "terminal/key_capabilities.hpp"
 #include "terminal/keypad_mode.hpp"
 #include "terminal/terminal_console.hpp"
 #include "terminal/terminfo.hpp"

@@ -1,5 +1,5 @@
 // The service worker of the served page (build-web/site): it keeps the page
-// and its files for offline play. scripts/build-web.sh fills in the cache's
+// and its files for offline play. scripts/build_web.sh fills in the cache's
 // name, made from the files' content, every file's SHA-256 as the build made
 // it, and the files the first screen needs: a new build is a new sw.js,
 // which the browser installs beside the old one; once it is active it takes

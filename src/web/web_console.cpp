@@ -316,13 +316,15 @@ void WebConsole::queueTone(double hz, double ticks) {
     }
 }
 
-void WebConsole::endOfProgram() {
+void WebConsole::stopSound() {
     schedule_.clear();
     if (feed_) {
         feed_->clear();
         mk_audio_silence();
     }
 }
+
+void WebConsole::endOfProgram() { stopSound(); }
 
 void WebConsole::finish() {
     present();

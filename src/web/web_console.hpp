@@ -50,6 +50,7 @@ public:
     Key pollKey() override;
     void waitTicks(long ticks) override;
     double timeOfDay() const override;
+    void stopSound() override;
     void endOfProgram() override;
 
     // Every answer the game is given (each key read, an empty read too,

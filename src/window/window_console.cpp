@@ -433,9 +433,11 @@ void WindowConsole::close() {
     signals_.reset();
 }
 
-void WindowConsole::endOfProgram() {
+void WindowConsole::stopSound() {
     if (tones_) tones_->stop();
 }
+
+void WindowConsole::endOfProgram() { stopSound(); }
 
 std::chrono::nanoseconds WindowConsole::sinceStart() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);

@@ -67,6 +67,7 @@ public:
 
     Key readKey() override;
     double timeOfDay() const override;
+    void stopSound() override;
     void endOfProgram() override;
 
     // Closes the window (also done by the destructor).

@@ -62,7 +62,7 @@ for tool in orca Xvfb dbus-run-session xdotool chromium; do
     command -v "$tool" > /dev/null || skip "$tool is missing"
 done
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || skip "the AT-SPI bus launcher (at-spi2-core) is missing"
-[[ -f $page ]] || skip "no page $page (scripts/build-web.sh builds it)"
+[[ -f $page ]] || skip "no page $page (scripts/build_web.sh builds it)"
 page=$(cd "$(dirname "$page")" && pwd)/$(basename "$page")
 
 # Runs a command in the background and gives its exit status. An interrupt

@@ -1,5 +1,5 @@
 // The served page's costs as ratios to a floor page that does the same
-// work in the least way, in Debian's headless chromium; scripts/ratios-web.sh
+// work in the least way, in Debian's headless chromium; scripts/ratios_web.sh
 // runs this.
 //
 //   start, first visit   navigation to the main menu drawn, each in a fresh

@@ -16,7 +16,7 @@ root=$(cd "$here/../.." && pwd)
 page=${1:-$root/build-web/molvelderskampioentje.html}
 tool=${2:-$root/build/tests/web/web_screen_tool}
 skip() { echo "run_page_test: $*; skipped" >&2; exit 77; }
-[[ -f $page ]] || skip "no page $page (scripts/build-web.sh builds it)"
+[[ -f $page ]] || skip "no page $page (scripts/build_web.sh builds it)"
 [[ -x $tool ]] || { echo "run_page_test: no $tool; build the native tree first" >&2; exit 1; }
 command -v node > /dev/null || skip "node is missing"
 

@@ -6,13 +6,13 @@
 #
 #   tests/web/run_site_test.sh [SITE_DIR]
 #
-# Default: build-web/site (scripts/build-web.sh writes it).
+# Default: build-web/site (scripts/build_web.sh writes it).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 site=${1:-$root/build-web/site}
 skip() { echo "run_site_test: $*; skipped" >&2; exit 77; }
-[[ -f $site/index.html ]] || skip "no served folder $site (scripts/build-web.sh writes it)"
+[[ -f $site/index.html ]] || skip "no served folder $site (scripts/build_web.sh writes it)"
 command -v python3 > /dev/null || skip "python3 is missing"
 command -v node > /dev/null || skip "node is missing"
 command -v chromium > /dev/null || skip "chromium is missing"

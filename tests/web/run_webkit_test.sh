@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 page=${1:-$root/build-web/molvelderskampioentje.html}
 skip() { echo "run_webkit_test: $*; skipped" >&2; exit 77; }
-[[ -f $page ]] || skip "no page $page (scripts/build-web.sh builds it)"
+[[ -f $page ]] || skip "no page $page (scripts/build_web.sh builds it)"
 command -v WebKitWebDriver > /dev/null || skip "WebKitWebDriver (webkit2gtk-driver) is missing"
 minibrowser=${MINIBROWSER:-}
 if [[ -z $minibrowser ]]; then

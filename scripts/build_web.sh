@@ -19,17 +19,17 @@ out=build-web
 # a node that is not Debian's own does not look there by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 if ! command -v emcmake > /dev/null; then
-    echo "build-web: emscripten is missing; run scripts/install_packages.sh" >&2
+    echo "build_web: emscripten is missing; run scripts/install_packages.sh" >&2
     exit 1
 fi
 for tool in brotli gzip; do
     if ! command -v $tool > /dev/null; then
-        echo "build-web: $tool is missing; run scripts/install_packages.sh" >&2
+        echo "build_web: $tool is missing; run scripts/install_packages.sh" >&2
         exit 1
     fi
 done
 if ! command -v rsvg-convert > /dev/null; then
-    echo "build-web: rsvg-convert (librsvg2-bin) is missing; run scripts/install_packages.sh" >&2
+    echo "build_web: rsvg-convert (librsvg2-bin) is missing; run scripts/install_packages.sh" >&2
     exit 1
 fi
 
@@ -56,7 +56,7 @@ fi
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=MinSizeRel -DMK_WEB_FONT_TABLE="$root/$host/font_table.cpp" > /dev/null
 cmake --build "$out" -j"${MK_WEB_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}"
-echo "build-web: $out/molvelderskampioentje.html ($(stat -c %s "$out/molvelderskampioentje.html") bytes)"
+echo "build_web: $out/molvelderskampioentje.html ($(stat -c %s "$out/molvelderskampioentje.html") bytes)"
 
 # The served folder, made afresh each time (it is small): the page with the
 # WebAssembly as a file of its own (build-web/split).
@@ -66,7 +66,7 @@ rm -rf "$site.new"
 mkdir -p "$site.new"
 sed '0,/<\/head>/s||<link rel="manifest" href="manifest.webmanifest">\n<link rel="apple-touch-icon" href="icon-180.png">\n</head>|' \
     "$split/molvelderskampioentje.html" > "$site.new/index.html"
-grep -q '<link rel="manifest"' "$site.new/index.html" || { echo "build-web: no </head> in the page" >&2; exit 1; }
+grep -q '<link rel="manifest"' "$site.new/index.html" || { echo "build_web: no </head> in the page" >&2; exit 1; }
 cp "$split/molvelderskampioentje.js" "$split/molvelderskampioentje.wasm" "$site.new/"
 cp src/web/manifest.webmanifest "$site.new/"
 svg=share/icons/hicolor/scalable/apps/molvelderskampioentje.svg
@@ -120,4 +120,4 @@ for file in index.html molvelderskampioentje.js molvelderskampioentje.wasm manif
 done
 rm -rf "$site"
 mv "$site.new" "$site"
-echo "build-web: $site/ (serve it: python3 -m http.server -d $site)"
+echo "build_web: $site/ (serve it: python3 -m http.server -d $site)"

@@ -6,13 +6,13 @@
 # that match (sound started), with the game's sleeps, its screen updates and
 # the changes to the page's document (MutationObserver records) in each
 # period; then the window front end the same way
-# (scripts/measure-window.sh) when it is built; the served copy
+# (scripts/measure_window.sh) when it is built; the served copy
 # (build-web/site) too when python3 is there, and the return to a kept
 # match after a reload when the native tests are built. MEASURE_SECONDS
 # changes the 10 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[[ -f build-web/molvelderskampioentje.html ]] || scripts/build-web.sh
+[[ -f build-web/molvelderskampioentje.html ]] || scripts/build_web.sh
 if [[ ! -d tests/web/node_modules/puppeteer-core ]]; then
     (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
@@ -48,7 +48,7 @@ if [[ -f build-web/site/index.html ]] && command -v python3 > /dev/null; then
 fi
 
 # The window front end in the same run, for comparison, when it is built.
-if [[ -x build/molvelderskampioentje && -x scripts/measure-window.sh ]]; then
-    echo "the window front end (scripts/measure-window.sh):"
-    MEASURE_SECONDS=${MEASURE_SECONDS:-10} scripts/measure-window.sh build
+if [[ -x build/molvelderskampioentje && -x scripts/measure_window.sh ]]; then
+    echo "the window front end (scripts/measure_window.sh):"
+    MEASURE_SECONDS=${MEASURE_SECONDS:-10} scripts/measure_window.sh build
 fi

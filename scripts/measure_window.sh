@@ -15,7 +15,7 @@ seconds=${MEASURE_SECONDS:-10}
 game=$build/molvelderskampioentje
 bench=$build/tests/window/mk_window_bench
 for tool in Xvfb xdotool; do
-    command -v "$tool" > /dev/null || { echo "measure-window: no $tool; skipped"; exit 0; }
+    command -v "$tool" > /dev/null || { echo "measure_window: no $tool; skipped"; exit 0; }
 done
 
 display=
@@ -37,7 +37,7 @@ for _ in $(seq 200); do
     [[ -n $window ]] && break
     sleep 0.05
 done
-[[ -n $window ]] || { echo "measure-window: no window"; exit 1; }
+[[ -n $window ]] || { echo "measure_window: no window"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 2
 

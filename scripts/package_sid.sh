@@ -4,7 +4,7 @@
 # runs its autopkgtests there against the package just built, and
 # cross-builds it for arm64 (dpkg-buildpackage --host-arch arm64).
 #
-#   scripts/package-sid.sh [DIRECTORY] [--no-cross]   (default: build-sid)
+#   scripts/package_sid.sh [DIRECTORY] [--no-cross]   (default: build-sid)
 #
 # MK_JOBS=N builds with N jobs (default: all processors).
 #
@@ -28,7 +28,7 @@ for arg in "$@"; do
         *) dir=$arg ;;
     esac
 done
-[[ $(id -u) == 0 ]] || { echo "package-sid: needs root (debootstrap, chroot)" >&2; exit 1; }
+[[ $(id -u) == 0 ]] || { echo "package_sid: needs root (debootstrap, chroot)" >&2; exit 1; }
 scripts/install_packages.sh debootstrap
 mkdir -p "$dir"
 out=$(cd "$dir" && pwd)
@@ -93,9 +93,9 @@ if [[ ! -f $root/.mk-made ]]; then
     echo "== debootstrap: Debian unstable from $mirror into $root"
     rm -rf "$root"
     debootstrap --variant=buildd unstable "$root" "$mirror" > "$out/debootstrap.log" 2>&1 ||
-        { tail -n 30 "$out/debootstrap.log"; echo "package-sid: debootstrap failed"; exit 75; }
+        { tail -n 30 "$out/debootstrap.log"; echo "package_sid: debootstrap failed"; exit 75; }
     touch "$root/.mk-made"
-    echo "package-sid: chroot made in $((SECONDS - started)) s"
+    echo "package_sid: chroot made in $((SECONDS - started)) s"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
 # The mirror may serve a fixed day's unstable, whose Release file has
@@ -107,7 +107,7 @@ echo "== the chroot up to date"
 in_root apt-get update -q > "$out/apt.log" 2>&1
 in_root apt-get dist-upgrade -y -q >> "$out/apt.log" 2>&1
 in_root apt-get install -y -q --no-install-recommends debhelper devscripts autopkgtest fakeroot >> "$out/apt.log" 2>&1 ||
-    { tail -n 30 "$out/apt.log"; echo "package-sid: the build tools do not install"; exit 75; }
+    { tail -n 30 "$out/apt.log"; echo "package_sid: the build tools do not install"; exit 75; }
 
 package=$(dpkg-parsechangelog -S Source)
 version=$(dpkg-parsechangelog -S Version)
@@ -124,12 +124,12 @@ echo "== the package in unstable, with its test suite"
 copy_source native
 started=$SECONDS
 in_root apt-get build-dep -y -q "/build/native/$package-$upstream" >> "$out/apt.log" 2>&1 ||
-    { tail -n 30 "$out/apt.log"; echo "package-sid: the build dependencies do not install"; exit 75; }
+    { tail -n 30 "$out/apt.log"; echo "package_sid: the build dependencies do not install"; exit 75; }
 in_root sh -c "cd /build/native/$package-$upstream && setsid dpkg-buildpackage -us -uc -b < /dev/null" \
     > "$out/build.log" 2>&1 ||
-    { tail -n 60 "$out/build.log"; echo "package-sid: the build failed (log: $out/build.log)"; exit 1; }
-in_root sh -c "dpkg-query -W libsdl2-dev libsdl2-2.0-0 libsdl3-0 2> /dev/null" | sed 's/^/package-sid: /' || true
-echo "package-sid: built in $((SECONDS - started)) s"
+    { tail -n 60 "$out/build.log"; echo "package_sid: the build failed (log: $out/build.log)"; exit 1; }
+in_root sh -c "dpkg-query -W libsdl2-dev libsdl2-2.0-0 libsdl3-0 2> /dev/null" | sed 's/^/package_sid: /' || true
+echo "package_sid: built in $((SECONDS - started)) s"
 
 if ((cross)); then
     echo "== cross-built for arm64"
@@ -140,20 +140,20 @@ if ((cross)); then
     in_root apt-get install -y -q crossbuild-essential-arm64 >> "$out/apt.log" 2>&1
     in_root apt-get build-dep -y -q --host-architecture arm64 "/build/cross/$package-$upstream" \
         >> "$out/apt.log" 2>&1 ||
-        { tail -n 30 "$out/apt.log"; echo "package-sid: the arm64 build dependencies do not install"; exit 75; }
+        { tail -n 30 "$out/apt.log"; echo "package_sid: the arm64 build dependencies do not install"; exit 75; }
     in_root sh -c "cd /build/cross/$package-$upstream && setsid dpkg-buildpackage -us -uc -b --host-arch arm64 < /dev/null" \
         > "$out/cross.log" 2>&1 ||
-        { tail -n 60 "$out/cross.log"; echo "package-sid: the arm64 build failed (log: $out/cross.log)"; exit 1; }
+        { tail -n 60 "$out/cross.log"; echo "package_sid: the arm64 build failed (log: $out/cross.log)"; exit 1; }
     deb=$(ls "$root/build/cross/${package}_${version}_arm64.deb")
     contents=$(dpkg-deb -c "$deb")
     grep -q "usr/lib/aarch64-linux-gnu/$package/$package-sdl.so" <<< "$contents" ||
-        { echo "package-sid: no arm64 module in $deb"; exit 1; }
+        { echo "package_sid: no arm64 module in $deb"; exit 1; }
     rm -rf "$out/arm64"
     dpkg-deb -x "$deb" "$out/arm64"
     header=$(readelf -h "$out/arm64/usr/games/$package")
     grep -q 'AArch64' <<< "$header" ||
-        { echo "package-sid: the program in $deb is not for arm64"; exit 1; }
-    echo "package-sid: cross-built in $((SECONDS - started)) s: $deb"
+        { echo "package_sid: the program in $deb is not for arm64"; exit 1; }
+    echo "package_sid: cross-built in $((SECONDS - started)) s: $deb"
 fi
 echo "== the autopkgtests in unstable"
 started=$SECONDS
@@ -168,7 +168,7 @@ in_chroot "$testbed" sh -c "cd /build/native && autopkgtest --output-dir /build/
 grep -E '^(command-line|play|unit) ' "$out/autopkgtest.log" | tail -n 3 || true
 # 2: at least one test skipped; 8: no test ran.
 ((status == 0 || status == 2)) ||
-    { tail -n 60 "$out/autopkgtest.log"; echo "package-sid: autopkgtest failed ($status; log: $out/autopkgtest.log)"; exit 1; }
-echo "package-sid: autopkgtests passed in $((SECONDS - started)) s"
+    { tail -n 60 "$out/autopkgtest.log"; echo "package_sid: autopkgtest failed ($status; log: $out/autopkgtest.log)"; exit 1; }
+echo "package_sid: autopkgtests passed in $((SECONDS - started)) s"
 
-echo "package-sid: ok"
+echo "package_sid: ok"

@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.hpp"
+#include "terminal/key_capabilities.hpp"
 
 #include "console/cp437.hpp"
 
