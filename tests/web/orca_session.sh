@@ -359,10 +359,10 @@ pick_cell() {
 # round_end and the last mover's name, mark and cell in last_name,
 # last_mark and last_cell; fails when a move is not answered.
 play_to_the_end() {
-    local turn n r c i mark said heard
+    local n r c i mark said heard
     cells=(- leeg leeg leeg leeg leeg leeg leeg leeg leeg)
     round_end=
-    for turn in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5; do
         n=$(pick_cell X O)
         r=$(((n - 1) / 3 + 1)) c=$(((n - 1) % 3 + 1))
         local moves=()
