@@ -10,7 +10,13 @@
 # BackSpace took, the one Left reached, and not the game's read-back on
 # top), the board's "Geef Uw zet" with the frame's cell, the cell the frame
 # moves to, the computer's move with the next turn, B reading the whole
-# board, the abort question, and the instructions with their key bar.
+# board, the abort question, and the instructions with their key bar. Then
+# two matches against "Gevorderden", the board known only from what is
+# spoken: a whole 1-round match, whose last mark (the computer's with its
+# line of three and "heeft gewonnen!", or the draw's) is spoken as played,
+# B then reading the nine cells as played, and the result; and a 10-round
+# match through its first round into round 2, announced with the symbols
+# swapped and the computer's opening move.
 #
 #   tests/web/orca_test.sh [PAGE.html]       (or MK_ORCA_PAGE=PAGE.html)
 #
