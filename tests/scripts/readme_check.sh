@@ -14,6 +14,9 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 for path in $(grep -oP '(?<![A-Za-z0-9_./-])(scripts|docs|tests|share|man|debian|tools)/[A-Za-z0-9_./-]*[A-Za-z0-9_]' "$readme" | sort -u); do
+    # The upstream tarball is the source without debian/: what the README
+    # says of the package is not in it.
+    [[ $path == debian/* && ! -d $src/debian ]] && continue
     [[ -e $src/$path ]] || fail "the README names $path, which is not there"
 done
 
