@@ -360,6 +360,14 @@ private:
 
 std::unique_ptr<TonePlayer> makeSdlTonePlayer() {
     try {
+        // Without a thread to be had (the process limit reached) SDL's audio
+        // is not started at all: its start makes threads of its own, and SDL
+        // 2 over SDL 3 then waits for good for one that never came.
+        std::thread([] {}).join();
+    } catch (const std::system_error&) {
+        return makeSilentTonePlayer();
+    }
+    try {
         return std::make_unique<SdlTonePlayer>();
     } catch (const std::bad_alloc&) {
         return makeSilentTonePlayer();
