@@ -24,6 +24,11 @@ play_round_without_sound() {
     e2e_wait_for "Kies een mogelijkheid"
     local startup=$(($(now_ms) - started))
     ((startup < 3000)) || e2e_fail "$what: the main menu took $startup ms"
+    # What the game itself takes of address space before any sound (the
+    # sound's module is loaded at the first tone).
+    if [[ -z ${own_kb:-} ]]; then
+        own_kb=$(awk '/^VmPeak:/ { print $2 }' "/proc/$(e2e_game_pid)/status")
+    fi
     no_sound_library_text "at the main menu"
     e2e_start_person_match
     e2e_person_move "Anna (X)" Enter               # top left
@@ -87,13 +92,16 @@ e2e_start_shell
 play_round_without_sound
 
 # Too little address space for the SDL module's libraries and a thread's
-# stack (the game itself needs less than 10 MB). A sanitizer's shadow
-# memory alone needs far more: under one this part is left out.
+# stack: what the game took at the main menu above (measured, as it depends
+# on how the program is linked) and 4 MB more, where a thread's stack takes
+# 8. A sanitizer's shadow memory alone needs far more: under one this part
+# is left out.
 if e2e_sanitized; then
-    echo "RLIMIT_AS of 12 MB: left out, the program is built with a sanitizer"
+    echo "RLIMIT_AS: left out, the program is built with a sanitizer"
 else
-    what="RLIMIT_AS of 12 MB"
-    E2E_GAME_PREFIX="prlimit --as=12000000 -- "
+    limit_bytes=$(((own_kb + 4096) * 1024))
+    what="RLIMIT_AS of $((limit_bytes / 1000000)) MB"
+    E2E_GAME_PREFIX="prlimit --as=$limit_bytes -- "
     e2e_stop
     e2e_start_shell
     play_round_without_sound
