@@ -1,6 +1,10 @@
 #include "sdl_module/lazy_tone_player.hpp"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
@@ -11,6 +15,23 @@ namespace mk {
 
 namespace {
 
+// Whether the address space has room for SDL: its libraries, its audio
+// thread's stack and that thread's allocator take some 100 to 160 MB, and
+// SDL 2 over SDL 3 ends the process when it cannot map SDL 3. Without a
+// limit (as nearly always) there is room.
+bool roomForSdl() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    unsigned long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const unsigned long long used = static_cast<unsigned long long>(pages) * sysconf(_SC_PAGESIZE);
+    constexpr unsigned long long kSdlNeeds = 256ull << 20;
+    return limit.rlim_cur > used && limit.rlim_cur - used >= kSdlNeeds;
+}
+
 class LazyTonePlayer final : public TonePlayer {
 public:
     explicit LazyTonePlayer(TonePlayerLoader load) : load_(std::move(load)) {}
@@ -20,7 +41,7 @@ public:
         if (!tried_) {
             tried_ = true;
             try {
-                real_ = load_();
+                if (roomForSdl()) real_ = load_();
             } catch (const std::exception&) {
                 // No memory for the module's name, say: no sound, the same
                 // game.
