@@ -372,8 +372,8 @@ DiskFormat reportedDiskFormat() {
     CapturedStderr quiet;  // the disk driver's warning
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return f;
     char* name = nullptr;
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && spec.channels > 0) f.channels = spec.channels;
+    SDL_AudioSpec device{};
+    if (SDL_GetDefaultAudioInfo(&name, &device, 0) == 0 && device.channels > 0) f.channels = device.channels;
     SDL_free(name);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return f;
