@@ -271,7 +271,7 @@ void WebConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
 Key WebConsole::liveKey() {
     present();
     pumpAudio();
-    return typeAhead_.popKey();
+    return typeAhead_.pop();
 }
 
 Key WebConsole::readKey() {
