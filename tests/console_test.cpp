@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "console/cp437.hpp"
-#include "console/pc_key.hpp"
+#include "console/key.hpp"
 #include "console/type_ahead.hpp"
 #include "game/text.hpp"
 #include "headless/headless_console.hpp"
@@ -153,16 +153,16 @@ TEST(TypeAhead, HoldsFifteenKeysInOrderAndDropsTheRest) {
     TypeAhead buffer;
     // Twice round, so that the second fill wraps around the storage.
     // The keys: characters and extended keys alike.
-    auto key = [](int i) { return i % 2 ? Key(1, static_cast<char>('a' + i)) : keys::extended(static_cast<std::uint8_t>(59 + i)); };
+    auto key = [](int i) { return i % 2 ? Key::character(static_cast<char>('a' + i)) : keys::extended(static_cast<std::uint8_t>(59 + i)); };
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 20; ++i) EXPECT_EQ(buffer.push(key(i)), i < 15) << i;
         EXPECT_EQ(buffer.size(), 15u);
-        EXPECT_EQ(buffer.popKey(), key(0));
+        EXPECT_EQ(buffer.pop(), key(0));
         EXPECT_TRUE(buffer.push("x"));  // room for one again
         EXPECT_FALSE(buffer.push("y"));
-        for (int i = 1; i < 15; ++i) EXPECT_EQ(buffer.popKey(), key(i));
-        EXPECT_EQ(buffer.popKey(), "x");
-        EXPECT_EQ(buffer.popKey(), "");
+        for (int i = 1; i < 15; ++i) EXPECT_EQ(buffer.pop(), key(i));
+        EXPECT_EQ(buffer.pop(), "x");
+        EXPECT_EQ(buffer.pop(), "");
         EXPECT_TRUE(buffer.empty());
         buffer.push("z");
         buffer.clear();
@@ -170,55 +170,61 @@ TEST(TypeAhead, HoldsFifteenKeysInOrderAndDropsTheRest) {
     }
 }
 
-TEST(PcKey, TurnsIntoTheKeyStringAndBack) {
+TEST(Key, ReadsAsTheKeyboardCallGivesIt) {
+    // The game reads a key as 0, 1 or 2 characters (a 0 and the scan code);
+    // a pick as 0, 0 and its place.
     struct Case {
-        PcKey key;
-        Key string;
+        Key key;
+        std::string view;
     };
     const Case cases[] = {
-        {PcKey{}, ""},
-        {pc_keys::enter, keys::enter},
-        {pc_keys::escape, keys::escape},
-        {pc_keys::backspace, keys::backspace},
-        {PcKey::character('J'), "J"},
-        {PcKey::character(0x89), "\x89"},  // ë
-        {PcKey::character(0), std::string(1, '\0')},
-        {pc_keys::up, keys::up},
-        {pc_keys::f10, keys::f10},
-        {PcKey::extended(0), keys::extended(0)},
-        {PcKey::extended(131), keys::extended(131)},
-        {PcKey::pick(1), keys::pick(1)},
-        {PcKey::pick(255), keys::pick(255)},
+        {Key{}, ""},
+        {"", ""},
+        {keys::enter, "\r"},
+        {keys::escape, "\x1b"},
+        {keys::backspace, "\b"},
+        {Key::character('J'), "J"},
+        {"J", "J"},
+        {Key::character(0x89), "\x89"},  // ë
+        {Key::character(0), std::string(1, '\0')},
+        {keys::up, std::string{'\0', 72}},
+        {keys::f10, std::string{'\0', 68}},
+        {Key::extended(0), std::string(2, '\0')},
+        {Key::extended(131), std::string{'\0', '\x83'}},
+        {Key::pick(1), std::string{'\0', '\0', 1}},
+        {Key::pick(255), std::string{'\0', '\0', '\xff'}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.key.toKey(), c.string);
-        EXPECT_EQ(PcKey::fromKey(c.string), c.key);
-        // Only a pick names a place; every key of the keyboard is 0, 1 or
-        // 2 characters.
-        EXPECT_EQ(keys::pickedPlace(c.string), c.key.isPick() ? c.key.code() : 0);
-        EXPECT_EQ(c.string.size() == 3, c.key.isPick());
+        std::string view;
+        for (std::size_t i = 0; i < c.key.size(); ++i) view += c.key[i];
+        EXPECT_EQ(view, c.view) << c.key;
+        EXPECT_EQ(c.key.empty(), c.view.empty());
+        // Only a pick names a place.
+        EXPECT_EQ(keys::pickedPlace(c.key), c.view.size() == 3 ? static_cast<unsigned char>(c.view[2]) : 0);
     }
-    // No key string of the game's stands for these.
-    for (const Key& other : {Key("ab"), Key("\x01\x02"), Key(3, '\0'), Key("\0\x01\x01"),
-                             Key("\0\0\x01\x01")})
-        EXPECT_TRUE(PcKey::fromKey(other).none());
-    EXPECT_NE(PcKey::character(72), pc_keys::up);
-    EXPECT_NE(PcKey::pick(72), pc_keys::up);
-    EXPECT_NE(PcKey::pick(13), pc_keys::enter);
+    // Alike in their code, unlike in kind.
+    EXPECT_NE(Key::character(72), keys::up);
+    EXPECT_NE(Key::pick(72), keys::up);
+    EXPECT_NE(Key::pick(13), keys::enter);
+    EXPECT_NE(Key::character(0), Key{});
+    EXPECT_EQ(describe(keys::up), "ext 72");
+    EXPECT_EQ(describe(keys::pick(5)), "pick 5");
+    EXPECT_EQ(describe("a"), "a");
+    EXPECT_EQ(describe(keys::enter), "\\x0d");
 }
 
 TEST(HeadlessKeys, ABacklogBeyondTheKeyboardBufferIsLost) {
     HeadlessConsole con;
     // Forty keys typed at tick 5 while the program is busy until tick 10.
     std::vector<Key> typed;
-    for (int i = 0; i < 40; ++i) typed.push_back(std::string(1, static_cast<char>('A' + i)));
+    for (int i = 0; i < 40; ++i) typed.push_back(Key::character(static_cast<std::uint8_t>('A' + i)));
     con.keysAt(5, typed);
     con.keyAt(12, "!");
     con.waitTicks(10);
     EXPECT_EQ(con.keysLost(), 25u);
     EXPECT_EQ(con.keysLeft(), 16u);
     std::string read;
-    for (Key k = con.readKey(); !k.empty(); k = con.readKey()) read += k;
+    for (Key k = con.readKey(); !k.empty(); k = con.readKey()) read += k[0];
     EXPECT_EQ(read, "ABCDEFGHIJKLMNO");
     // With room again, a later key is kept.
     EXPECT_EQ(con.pollKey(), "");

@@ -28,33 +28,21 @@ std::string show(const std::vector<Key>& ks) {
     return s;
 }
 
-// The decoder's keys as the console's readKey gives them.
-std::vector<Key> asKeys(const std::vector<PcKey>& ks) {
-    std::vector<Key> keys;
-    for (PcKey k : ks) keys.push_back(k.toKey());
-    return keys;
-}
-std::string show(const std::vector<PcKey>& ks) { return show(asKeys(ks)); }
+// Key sequences a description lists.
+using Listed = std::vector<std::pair<std::string, Key>>;
 
-// Key sequences a description lists, with their keys as strings.
-std::vector<std::pair<std::string, PcKey>> listed(const std::vector<std::pair<std::string, Key>>& entries) {
-    std::vector<std::pair<std::string, PcKey>> out;
-    for (const auto& [bytes, key] : entries) out.emplace_back(bytes, PcKey::fromKey(key));
-    return out;
-}
-
-const Key kUnmapped = kUnmappedCharacter.toKey();
+const Key kUnmapped = kUnmappedCharacter;
 
 // Every key the reads give, once the decoder has had all the time it wants.
 std::vector<Key> decode(KeyByteDecoder& d, const std::vector<std::string>& reads) {
-    std::vector<PcKey> out;
+    std::vector<Key> out;
     Time t = t0;
     for (const std::string& r : reads) {
         d.feed(r, t, out);
         t += 1ms;
     }
     d.expire(t + 10s, out);
-    return asKeys(out);
+    return out;
 }
 
 std::vector<Key> decode(const std::vector<std::string>& reads) {
@@ -313,7 +301,7 @@ std::vector<Case> cases() {
                      std::string("\x1b[[") + static_cast<char>('A' + i), {keys::extended(59 + i)}});
     for (int i = 0; i < 10; ++i)
         c.push_back({"keypad " + std::to_string(i), std::string("\x1bO") + static_cast<char>('p' + i),
-                     {Key(1, static_cast<char>('0' + i))}});
+                     {Key::character(static_cast<char>('0' + i))}});
     for (const Case& k : keypadCases()) c.push_back(k);
     return c;
 }
@@ -358,7 +346,7 @@ TEST(KeyBytes, TheRestOfASequenceMayComeLate) {
             for (std::size_t at = *from; at < c.bytes.size(); ++at) {
                 if (c.bytes[at - 1] == '\x1b' && !string) continue;
                 KeyByteDecoder d;
-                std::vector<PcKey> out;
+                std::vector<Key> out;
                 d.feed(c.bytes.substr(0, at), t0, out);
                 d.expire(t0 + late - 1ms, out);
                 d.feed(c.bytes.substr(at), t0 + late, out);
@@ -372,7 +360,7 @@ TEST(KeyBytes, TheRestOfASequenceMayComeLate) {
 TEST(KeyBytes, AnArrowSplitLateIsTheArrow) {
     // ESC [ then A 30 ms later, ESC [ 1 ; then 5A: never the letters.
     KeyByteDecoder d;
-    std::vector<PcKey> out;
+    std::vector<Key> out;
     d.feed("\x1b[", t0, out);
     EXPECT_EQ(*d.deadline(), t0 + KeyByteDecoder::kSequenceWait);
     d.feed("A", t0 + 30ms, out);
@@ -386,7 +374,7 @@ TEST(KeyBytes, AStringWithoutItsEndIsBounded) {
     // At the main menu "9" quits: the digits of an unending string are
     // none of them keys, until it is given up.
     KeyByteDecoder d;
-    std::vector<PcKey> out;
+    std::vector<Key> out;
     d.feed("\x1b]" + std::string(1000, '9'), t0, out);
     d.feed(std::string(1000, '9'), t0 + 1s, out);
     EXPECT_TRUE(out.empty());
@@ -415,7 +403,7 @@ TEST(KeyBytes, PlainKeysAroundASequenceArriveAsThemselves) {
 
 TEST(KeyBytes, ALoneEscapeWaitsForTheEscapeDelay) {
     KeyByteDecoder d;
-    std::vector<PcKey> out;
+    std::vector<Key> out;
     d.feed("\x1b", t0, out);
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(d.deadline());
@@ -435,7 +423,7 @@ TEST(KeyBytes, ALoneEscapeWaitsForTheEscapeDelay) {
 
 TEST(KeyBytes, BytesAfterEscapeWithinTheDelayMakeASequence) {
     KeyByteDecoder d;
-    std::vector<PcKey> out;
+    std::vector<Key> out;
     d.feed("\x1b", t0, out);
     d.feed("[", t0 + 10ms, out);
     d.feed("A", t0 + 20ms, out);
@@ -453,7 +441,7 @@ TEST(KeyBytes, BytesAfterEscapeWithinTheDelayMakeASequence) {
 
 TEST(KeyBytes, ALetterAnAccentMayFollowIsHeldOnlyBriefly) {
     KeyByteDecoder d;
-    std::vector<PcKey> out;
+    std::vector<Key> out;
     d.feed("n", t0, out);
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(d.deadline());
@@ -492,7 +480,7 @@ TEST(KeyBytes, ASequenceCutShortDoesNotEatTheNextKey) {
                                    "\x1b[M \x7f", "\x1b]0;title", "\x1bP1$r", "\x1b_Gi=1", "\x1b^x",
                                    "\x1bX x", "\xc2\x9b" "1;5", "\xc2\x9d" "11;rgb:0", "\x9b" "1", "\x1b]11;\x1b"}) {
         KeyByteDecoder d;
-        std::vector<PcKey> out;
+        std::vector<Key> out;
         d.feed(cut, t0, out);
         ASSERT_TRUE(d.deadline()) << cut;
         EXPECT_EQ(*d.deadline(), t0 + KeyByteDecoder::kSequenceWait) << cut;
@@ -512,7 +500,7 @@ TEST(KeyBytes, ASequenceCutShortDoesNotEatTheNextKey) {
 
 TEST(KeyBytes, APasteWithoutItsEndEndsWhenTheInputGoesQuiet) {
     KeyByteDecoder d;
-    std::vector<PcKey> out;
+    std::vector<Key> out;
     d.feed("\x1b[200~x\x1b", t0, out);
     d.expire(t0 + KeyByteDecoder::kEscapeDelay, out);  // ESC in a paste: nothing
     EXPECT_EQ(show(out), show({"x"}));
@@ -538,21 +526,21 @@ TEST(KeyBytes, APasteWithoutItsEndEndsWhenTheInputGoesQuiet) {
 TEST(KeyBytes, TheTerminalsOwnSequencesComeFirst) {
     // FreeBSD's console: F1 is ESC [ M and PgUp ESC [ I, which other terminals
     // use for mouse and focus reports.
-    KeyByteDecoder d(listed({{"\x1b[M", keys::f1}, {"\x1b[I", keys::pageUp}, {"\x1b[G", keys::pageDown},
-                      {"\x7f", keys::del}, {"x", keys::f10}, {"\x1b", keys::home}}));
+    KeyByteDecoder d(Listed{{"\x1b[M", keys::f1}, {"\x1b[I", keys::pageUp}, {"\x1b[G", keys::pageDown},
+                      {"\x7f", keys::del}, {"x", keys::f10}, {"\x1b", keys::home}});
     EXPECT_EQ(show(decode(d, {"\x1b[M", "j", "\x1b[I\x1b[G\x1b[A", "\x7f", "x"})),
               show({keys::f1, "j", keys::pageUp, keys::pageDown, keys::up, keys::del, "x"}));
 
     // A listed sequence that is the start of a longer listed one waits for
     // the next byte, and is itself when that byte does not continue it.
-    KeyByteDecoder p(listed({{"\x1b[2~", keys::f1}, {"\x1b[2~x", keys::f10}}));
+    KeyByteDecoder p(Listed{{"\x1b[2~", keys::f1}, {"\x1b[2~x", keys::f10}});
     EXPECT_EQ(show(decode(p, {"\x1b[2~x\x1b[2~", "j\x1b[2~"})),
               show({keys::f10, keys::f1, "j", keys::f1}));
 }
 
 TEST(KeyBytes, ResetForgetsWhatIsHeld) {
     KeyByteDecoder d;
-    std::vector<PcKey> out;
+    std::vector<Key> out;
     d.feed("\x1b[200~a\xc3", t0, out);
     d.reset();
     EXPECT_FALSE(d.deadline());
@@ -567,18 +555,8 @@ using Button = MouseReport::Button;
 using test::mouse;
 MouseReport up(Button button, int column, int row) { return mouse(button, column, row, true); }
 
-// A key or a report, with the key as readKey gives it.
-using Input = std::variant<Key, MouseReport>;
-std::vector<Input> asInputs(const std::vector<DecodedInput>& decoded) {
-    std::vector<Input> inputs;
-    for (const DecodedInput& d : decoded) {
-        if (const PcKey* key = std::get_if<PcKey>(&d))
-            inputs.emplace_back(key->toKey());
-        else
-            inputs.emplace_back(std::get<MouseReport>(d));
-    }
-    return inputs;
-}
+// A key or a report.
+using Input = DecodedInput;
 
 std::string showInput(const std::vector<Input>& inputs) {
     std::string s;
@@ -605,7 +583,7 @@ std::vector<Input> decodeInput(const std::vector<std::string>& reads) {
         t += 1ms;
     }
     d.expire(t + 1s, out);
-    return asInputs(out);
+    return out;
 }
 
 struct MouseCase {
@@ -713,7 +691,7 @@ TEST(KeyBytesMouse, ACutReportIsSwallowedAndWhatFollowsDecodes) {
         d.expire(t0 + KeyByteDecoder::kEscapeDelay, out);
         d.feed("\x1b[<0;3;4m" "1", t0 + 1s, out);
         d.expire(t0 + 2s, out);
-        EXPECT_EQ(showInput(asInputs(out)), showInput({up(Button::left, 3, 4), Key("1")})) << at << " bytes";
+        EXPECT_EQ(showInput(out), showInput({up(Button::left, 3, 4), Key("1")})) << at << " bytes";
     }
 }
 
@@ -745,7 +723,7 @@ TEST(KeyBytesMouse, OnlyPlainLeftPressesAndReleasesCount) {
 
 TEST(KeyBytesMouse, TheKeyOnlyFeedDropsReportsButKeepsKeysInOrder) {
     KeyByteDecoder d;
-    std::vector<PcKey> out;
+    std::vector<Key> out;
     d.feed("a\x1b[<0;1;1Mb\x1b[M !!c", t0, out);
     d.expire(t0 + 1s, out);
     EXPECT_EQ(show(out), show({"a", "b", "c"}));

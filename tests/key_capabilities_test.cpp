@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "console/console.hpp"
-#include "console/pc_key.hpp"
+#include "console/key.hpp"
 #include "terminal/key_capabilities.hpp"
 
 namespace mk {
 namespace {
 
-Key character(std::uint32_t c) { return decodeCharacter(c).toKey(); }
-Key capability(const char* name) { return keyForCapability(name).toKey(); }
+Key character(std::uint32_t c) { return decodeCharacter(c); }
+Key capability(const char* name) { return keyForCapability(name); }
 
 TEST(KeyCapabilities, DeliversEveryKeyTheProgramUses) {
     struct Case {

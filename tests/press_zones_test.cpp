@@ -89,7 +89,7 @@ TEST(PressZones, WhatIsDrawnIsWhatIsDeclared) {
     for (std::size_t i = 0; i < 2; ++i) {
         const PressZone& zone = menu.zones[i];
         EXPECT_EQ(test::textAt(con, zone.row, zone.column, zone.width), lines[i].text);
-        EXPECT_EQ(zone.keys, std::vector<Key>{Key(1, lines[i].text[0])});
+        EXPECT_EQ(zone.keys, std::vector<Key>{Key::character(lines[i].text[0])});
     }
     EXPECT_EQ(test::textAt(con, 9, 2, 4), "Kies");
     EXPECT_EQ(zoneAt(menu, 9, 2), nullptr);
@@ -99,7 +99,7 @@ TEST(PressZones, WhatIsDrawnIsWhatIsDeclared) {
     EXPECT_EQ(test::textAt(con, 12, 5, 11), "Echt? (J/N)");
     ASSERT_EQ(question.zones.size(), 2u);
     for (const PressZone& zone : question.zones)
-        EXPECT_EQ(test::textAt(con, zone.row, zone.column, zone.width), zone.keys.at(0));
+        EXPECT_EQ(test::textAt(con, zone.row, zone.column, zone.width), std::string(1, zone.keys.at(0)[0]));
     EXPECT_EQ(question.spoken, "Echt? J of N.");
 }
 

@@ -134,12 +134,12 @@ TEST(ReadingNarrator, TheNameFieldEchoesTypedCharactersAndReadsBackAfterEdits) {
         // A cursor key reads back also when nothing moved.
         {{keys::end}, field("An", 2, "An, cursor na n"), {"An, cursor na n"}},
         {{keys::left}, field("An", 1, "An, cursor op plaats 2: n"), {"An, cursor op plaats 2: n"}},
-        {{"é"}, field("Aé", 2, ""), {"é"}},
+        {{Key::character(0x82)}, field("Aé", 2, ""), {"é"}},  // é in code page 437
         // A key the field does nothing with: nothing to say.
         {{keys::f1}, field("Aé", 2, ""), {}},
     };
     for (const Step& step : steps) {
-        for (const Key& key : step.keys) narrator.keyTaken(key == "é" ? cp437("é") : key);
+        for (const Key& key : step.keys) narrator.keyTaken(key);
         con.declarePressZones(step.after);
         EXPECT_EQ(narrator.observe(con), step.said) << step.after.fieldText;
     }
@@ -170,7 +170,7 @@ std::string keyName(const Key& key) {
                            {keys::right, "Right"}, {keys::del, "Delete"}};
     for (const Named& n : named)
         if (key == n.key) return n.name;
-    return cp437ToUtf8(key);
+    return cp437ToUtf8(std::string(1, key[0]));
 }
 
 // The headless console as the reading mode's console: the narrator looks
@@ -251,7 +251,7 @@ bool says(const ReadingHeadless& con, const char* text) {
 // dialog and says N; on each turn she takes the first empty cell in
 // reading order.
 std::vector<Key> anna(const ReadingHeadless& con, const GameState& s, int& menus, int& turns) {
-    if (says(con, "Kies een mogelijkheid")) return {++menus == 1 ? "1" : "9"};
+    if (says(con, "Kies een mogelijkheid")) return {++menus == 1 ? Key("1") : Key("9")};
     if (says(con, "Speler 1: computer?")) return {"n"};
     if (con.pressZones().fieldCaret >= 0)
         return {"A", "n", "m", keys::backspace, "n", "a", keys::left, keys::enter};

@@ -102,18 +102,18 @@ TEST(Results, OnlyAKeyAfterThePromptEndsIt) {
 }
 
 TEST(Results, EscapeBeforeTheScreenOpensTheDialog) {
-    for (const char* answer : {"N", "J"}) {
+    for (const Key answer : {Key("N"), Key("J")}) {
         TestGame t;
         prepareResults(t, 1, 1, 0);
         test::KeyFeeder feeder(t.con);
         t.con.press({keys::escape});
         bool overGameScreen = false;
-        feeder.when("Spel afbreken?", {Key(answer)});
+        feeder.when("Spel afbreken?", {answer});
         feeder.also([&](HeadlessConsole& c) {
             if (test::onScreen(c, "Spel afbreken?"))
                 overGameScreen = test::onScreen(c, "Ronde: 1") && !test::onScreen(c, "Uitslag");
         });
-        if (std::string(answer) == "J") {
+        if (answer == "J") {
             EXPECT_THROW(test::asInTheMainLoop(t.game, [&] { showResults(t.game); }),
                          AbandonToMainMenu);
             EXPECT_FALSE(test::onScreen(t.con, "Uitslag"));

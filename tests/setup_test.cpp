@@ -18,7 +18,7 @@ using test::TestGame;
 // The characters of `text` as keys, one each.
 std::vector<Key> chars(std::string_view text) {
     std::vector<Key> out;
-    for (char c : text) out.emplace_back(1, c);
+    for (char c : text) out.push_back(Key::character(static_cast<std::uint8_t>(c)));
     return out;
 }
 
@@ -72,7 +72,7 @@ TEST(NameField, KeyScriptsGiveTextAndCursor) {
          "ABCDEFGH", 54},
         {"keys that do nothing",
          chars("AB") + std::vector<Key>{keys::up, keys::down, keys::f1, keys::f10, keys::tab,
-                                        keys::pageUp, keys::pageDown, Key(1, '\x01')},
+                                        keys::pageUp, keys::pageDown, Key::character('\x01')},
          "AB", 48},
         {"PC characters 128 and up are typed", chars("Ren\x82" "e\xFF"), "Renée\u00A0", 52},
         {"a field of another width and place", chars("ABCD"), "ABC", 13, 3},
@@ -347,7 +347,7 @@ TEST(LevelMenu, AsksWhenTheComputerPlaysEitherSide) {
 }
 
 TEST(RoundCountMenu, DigitsGiveOneTenOrAHundredRounds) {
-    const std::vector<std::pair<Key, int>> cases = {{"1", 1}, {"2", 10}, {"3", 100}};
+    const std::vector<std::pair<Key, int>> cases = {{Key("1"), 1}, {Key("2"), 10}, {Key("3"), 100}};
     for (const auto& [key, rounds] : cases) {
         TestGame t;
         t.start();

@@ -159,7 +159,7 @@ std::string keyName(const Key& key) {
     };
     for (const Named& n : names)
         if (key == n.key) return n.name;
-    return key == " " ? "Space" : cp437ToUtf8(key);
+    return key == " " ? "Space" : cp437ToUtf8(std::string(1, key[0]));
 }
 
 // The headless console that also writes down, in order, each key the game
@@ -231,7 +231,7 @@ public:
         return *this;
     }
     Person& type(const std::string& text, const std::string& letters) {
-        for (char c : letters) key(text, Key(1, c));
+        for (char c : letters) key(text, Key::character(c));
         return *this;
     }
     Person& move(Choice choice) {

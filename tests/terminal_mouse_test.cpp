@@ -68,7 +68,7 @@ MouseReport up(int column, int row) { return mouse(Button::left, column, row, tr
 
 std::string keysIn(TypeAhead& buffer) {
     std::string s;
-    for (Key k = buffer.popKey(); !k.empty(); k = buffer.popKey()) s += "[" + k + "]";
+    for (Key k = buffer.pop(); !k.empty(); k = buffer.pop()) s += "[" + describe(k) + "]";
     return s;
 }
 

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     using namespace mk::keys;
     auto letters = [](const std::string& s) {
         std::vector<mk::Key> out;
-        for (char c : s) out.push_back(mk::Key(1, c));
+        for (char c : s) out.push_back(mk::Key::character(static_cast<std::uint8_t>(c)));
         return out;
     };
     auto plus = [](std::vector<mk::Key> a, const std::vector<mk::Key>& b) {

@@ -14,7 +14,7 @@ namespace mk {
 namespace {
 
 bool isAnswer(const Key& key) {
-    const std::string upper = upperCase(key);
+    const Key upper = upperCaseKey(key);
     return upper == "J" || upper == "N";
 }
 
@@ -83,12 +83,12 @@ void confirmAbort(Game& game) {
         key = con.pollKey();
         if (!key.empty() && !isAnswer(key)) {
             errorBeep(game);
-            key.clear();
+            key = keys::none;
         }
     }
 
     // J leaves the box on the screen: the main loop clears the match away.
-    if (upperCase(key) == "J") abandonToMainMenu(game);
+    if (upperCaseKey(key) == "J") abandonToMainMenu(game);
     restoreScreen(game, saved);
 }
 

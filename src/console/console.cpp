@@ -2,8 +2,21 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 namespace mk {
+
+std::string describe(Key key) {
+    if (key.none()) return "none";
+    const unsigned code = key.code();
+    if (key.isExtended()) return "ext " + std::to_string(code);
+    if (key.isPick()) return "pick " + std::to_string(code);
+    if (code >= 32 && code < 127) return std::string(1, static_cast<char>(code));
+    static const char digits[] = "0123456789abcdef";
+    return std::string{'\\', 'x', digits[code >> 4], digits[code & 15]};
+}
+
+std::ostream& operator<<(std::ostream& out, Key key) { return out << describe(key); }
 
 long ticksForSeconds(double seconds) { return std::lround(seconds * 18.20648); }
 

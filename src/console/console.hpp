@@ -16,40 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key.hpp"
+
 namespace mk {
-
-// A key as the keyboard delivers it: empty (nothing waiting), one character,
-// or character 0 followed by the scan code of an extended key. A press on a
-// place that the waiting screen numbers (a board cell) comes the same way,
-// as a pick of that place: three characters, 0, 0 and its number 1..255,
-// which no key of the keyboard is.
-using Key = std::string;
-
-namespace keys {
-inline const Key none;
-inline const Key backspace{"\x08"};
-inline const Key tab{"\x09"};
-inline const Key enter{"\x0d"};
-inline const Key escape{"\x1b"};
-inline Key extended(std::uint8_t scan) { return Key{'\0', static_cast<char>(scan)}; }
-inline const Key f1 = extended(59);
-inline const Key f10 = extended(68);
-inline const Key home = extended(71);
-inline const Key up = extended(72);
-inline const Key pageUp = extended(73);
-inline const Key left = extended(75);
-inline const Key right = extended(77);
-inline const Key end = extended(79);
-inline const Key down = extended(80);
-inline const Key pageDown = extended(81);
-inline const Key insert = extended(82);
-inline const Key del = extended(83);
-inline Key pick(std::uint8_t place) { return Key{'\0', '\0', static_cast<char>(place)}; }
-// The place a pick stands for; 0 for every key of the keyboard.
-inline int pickedPlace(const Key& key) {
-    return key.size() == 3 && key[0] == '\0' && key[1] == '\0' ? static_cast<unsigned char>(key[2]) : 0;
-}
-}  // namespace keys
 
 inline constexpr int kRows = 25;
 inline constexpr int kCells = 2000;

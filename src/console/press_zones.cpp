@@ -29,7 +29,7 @@ PressZone softKey(std::vector<Key> keys, std::string label) {
 
 bool pushPress(TypeAhead& buffer, const PressZone& zone) {
     if (zone.keys.empty() || buffer.size() + zone.keys.size() > TypeAhead::kCapacity) return false;
-    for (const Key& key : zone.keys) buffer.push(PcKey::fromKey(key));
+    for (const Key& key : zone.keys) buffer.push(key);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "console/pc_key.hpp"
+#include "console/key.hpp"
 
 namespace mk {
 
@@ -14,29 +14,26 @@ public:
     static constexpr std::size_t kCapacity = 15;
 
     // False, and the key dropped, when the buffer is full.
-    bool push(PcKey key) {
+    bool push(Key key) {
         if (count_ == kCapacity) return false;
         keys_[(first_ + count_) % kCapacity] = key;
         ++count_;
         return true;
     }
-    bool push(const Key& key) { return push(PcKey::fromKey(key)); }
     // The oldest key, or none when none waits.
-    PcKey pop() {
+    Key pop() {
         if (count_ == 0) return {};
-        const PcKey key = keys_[first_];
+        const Key key = keys_[first_];
         first_ = (first_ + 1) % kCapacity;
         --count_;
         return key;
     }
-    // The oldest key as the console's readKey gives it ("" when none waits).
-    Key popKey() { return pop().toKey(); }
     void clear() { first_ = count_ = 0; }
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
 
 private:
-    std::array<PcKey, kCapacity> keys_{};
+    std::array<Key, kCapacity> keys_{};
     std::size_t first_ = 0;
     std::size_t count_ = 0;
 };

@@ -58,7 +58,7 @@ PressZones menuZones(std::span<const MenuItem> choices, std::string_view questio
     PressZones zones;
     zones.spoken = std::string(question) + ":";
     for (const MenuItem& item : choices) {
-        zones.zones.push_back(textZone(item.row, item.column, item.text, {Key(1, item.text[0])}, item.text));
+        zones.zones.push_back(textZone(item.row, item.column, item.text, {Key::character(item.text[0])}, item.text));
         zones.spoken += std::string(" ") + item.text + ".";
     }
     return zones;

@@ -33,4 +33,10 @@ std::string upperCase(std::string_view text) {
     return out;
 }
 
+Key upperCaseKey(Key key) {
+    const std::uint8_t c = key.code();
+    return key.isCharacter() && c >= 'a' && c <= 'z' ? Key::character(static_cast<std::uint8_t>(c - 'a' + 'A'))
+                                                      : key;
+}
+
 }  // namespace mk

@@ -1,6 +1,8 @@
 // Numbers and letters as the game prints them.
 #pragma once
 
+#include "console/key.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,7 @@ std::string numberToString(long n);
 std::string formatScore(double value);
 // Upper case of a-z only.
 std::string upperCase(std::string_view text);
+// A letter key a..z as A..Z; every other key as it is.
+Key upperCaseKey(Key key);
 
 }  // namespace mk

@@ -27,7 +27,7 @@ void HeadlessConsole::keysAt(long tick, const std::vector<Key>& keys, long gap) 
 }
 
 void HeadlessConsole::type(std::string_view text) {
-    for (char c : text) keyAt(now_, Key(1, c));
+    for (char c : text) keyAt(now_, Key::character(c));
 }
 
 void HeadlessConsole::admitArrivedKeys() {
@@ -36,7 +36,7 @@ void HeadlessConsole::admitArrivedKeys() {
         if (item.clickRow != 0) {
             const PressZone* zone = zoneAt(pressZones(), item.clickRow, item.clickColumn);
             if (!zone || !pushPress(buffer_, *zone)) ++clicksDropped_;
-        } else if (!buffer_.push(PcKey::fromKey(item.key))) {
+        } else if (!buffer_.push(item.key)) {
             ++keysLost_;
         }
         script_.pop_front();
@@ -45,7 +45,7 @@ void HeadlessConsole::admitArrivedKeys() {
 
 Key HeadlessConsole::readKey() {
     admitArrivedKeys();
-    Key k = buffer_.popKey();
+    Key k = buffer_.pop();
     if (!k.empty()) idleSince_ = now_;
     return k;
 }

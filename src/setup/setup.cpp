@@ -25,7 +25,7 @@ char askComputerOrPerson(Game& game) {
         const Key key = con.pollKey();
         if (key.empty()) continue;
         if (key == keys::escape) abandonToMainMenu(game);
-        const std::string answer = upperCase(key);
+        const Key answer = upperCaseKey(key);
         if (answer == "J" || answer == "N") return answer[0];
         errorBeep(game);
     }

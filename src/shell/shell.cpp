@@ -129,7 +129,7 @@ void showMainMenu(Game& game) {
         key = con.pollKey();
         if (!key.empty() && key != "1" && key != "2" && key != "9") {
             errorBeep(game);
-            key.clear();
+            key = keys::none;
         }
     }
     game.state.menuChoice = static_cast<std::int16_t>(key[0] - '0');

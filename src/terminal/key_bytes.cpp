@@ -14,10 +14,10 @@ enum class Marker { none, pasteStart, pasteEnd };
 // end of a paste.
 struct Meaning {
     Meaning() = default;
-    Meaning(PcKey k, Marker m = Marker::none) : key(k), marker(m) {}
+    Meaning(Key k, Marker m = Marker::none) : key(k), marker(m) {}
     explicit Meaning(MouseReport report) : mouse(report) {}
 
-    PcKey key;
+    Key key;
     Marker marker = Marker::none;
     std::optional<MouseReport> mouse;
 };
@@ -60,15 +60,15 @@ bool isParameter(unsigned char c) { return c >= 0x20 && c <= 0x3F && c != '$'; }
 
 // The cursor keys and Home and End, which end both CSI and SS3 sequences
 // (in the terminal's two cursor-key modes) with the same letter.
-PcKey cursorKey(unsigned char final) {
+Key cursorKey(unsigned char final) {
     switch (final) {
-    case 'A': return pc_keys::up;
-    case 'B': return pc_keys::down;
-    case 'C': return pc_keys::right;
-    case 'D': return pc_keys::left;
-    case 'H': return pc_keys::home;
-    case 'F': return pc_keys::end;
-    default: return pc_keys::none;
+    case 'A': return keys::up;
+    case 'B': return keys::down;
+    case 'C': return keys::right;
+    case 'D': return keys::left;
+    case 'H': return keys::home;
+    case 'F': return keys::end;
+    default: return keys::none;
     }
 }
 
@@ -135,8 +135,8 @@ Meaning csiMeaning(std::string_view params, unsigned char final) {
     // st's keypad Delete and Insert without NumLock are the codes of
     // "delete character" (DCH) and "insert mode on", which no terminal
     // sends for anything else.
-    if (params.empty() && final == 'P') return {pc_keys::del};
-    if (params == "4" && final == 'h') return {pc_keys::insert};
+    if (params.empty() && final == 'P') return {keys::del};
+    if (params == "4" && final == 'h') return {keys::insert};
     if (params.empty()) return {cursorKey(final)};
     if (params[0] == '<') return sgrMouseMeaning(params, final);
     if (final != '~') return {};
@@ -145,14 +145,14 @@ Meaning csiMeaning(std::string_view params, unsigned char final) {
         Meaning meaning;
     };
     static const Tilde tildes[] = {
-        {"1", {pc_keys::home}},   {"7", {pc_keys::home}},   {"4", {pc_keys::end}},
-        {"8", {pc_keys::end}},    {"2", {pc_keys::insert}}, {"3", {pc_keys::del}},
-        {"5", {pc_keys::pageUp}}, {"6", {pc_keys::pageDown}},
-        {"11", {PcKey::extended(59)}}, {"12", {PcKey::extended(60)}}, {"13", {PcKey::extended(61)}},
-        {"14", {PcKey::extended(62)}}, {"15", {PcKey::extended(63)}}, {"17", {PcKey::extended(64)}},
-        {"18", {PcKey::extended(65)}}, {"19", {PcKey::extended(66)}}, {"20", {PcKey::extended(67)}},
-        {"21", {PcKey::extended(68)}},
-        {"200", {pc_keys::none, Marker::pasteStart}}, {"201", {pc_keys::none, Marker::pasteEnd}},
+        {"1", {keys::home}},   {"7", {keys::home}},   {"4", {keys::end}},
+        {"8", {keys::end}},    {"2", {keys::insert}}, {"3", {keys::del}},
+        {"5", {keys::pageUp}}, {"6", {keys::pageDown}},
+        {"11", {Key::extended(59)}}, {"12", {Key::extended(60)}}, {"13", {Key::extended(61)}},
+        {"14", {Key::extended(62)}}, {"15", {Key::extended(63)}}, {"17", {Key::extended(64)}},
+        {"18", {Key::extended(65)}}, {"19", {Key::extended(66)}}, {"20", {Key::extended(67)}},
+        {"21", {Key::extended(68)}},
+        {"200", {keys::none, Marker::pasteStart}}, {"201", {keys::none, Marker::pasteEnd}},
     };
     for (const Tilde& t : tildes)
         if (t.params == params) return t.meaning;
@@ -161,13 +161,13 @@ Meaning csiMeaning(std::string_view params, unsigned char final) {
 
 Meaning ss3Meaning(std::string_view params, unsigned char final) {
     if (!params.empty()) return {};
-    if (const PcKey key = cursorKey(final); !key.none()) return {key};
+    if (const Key key = cursorKey(final); !key.none()) return {key};
     switch (final) {
-    case 'P': return {PcKey::extended(59)};
-    case 'Q': return {PcKey::extended(60)};
-    case 'R': return {PcKey::extended(61)};
-    case 'S': return {PcKey::extended(62)};
-    case 'M': return {pc_keys::enter};  // the keypad's Enter
+    case 'P': return {Key::extended(59)};
+    case 'Q': return {Key::extended(60)};
+    case 'R': return {Key::extended(61)};
+    case 'S': return {Key::extended(62)};
+    case 'M': return {keys::enter};  // the keypad's Enter
     default: break;
     }
     // The keypad in application mode: ESC O p..y are its digits, j..o and X
@@ -177,11 +177,11 @@ Meaning ss3Meaning(std::string_view params, unsigned char final) {
     // whatever NumLock says. st sends ESC O t, v, x and r for its keypad
     // arrows too, but only in application mode, which the game switches
     // off: they stay the digits 4, 6, 8 and 2, as in every other terminal.
-    if (final >= 'p' && final <= 'y') return {PcKey::character(static_cast<std::uint8_t>('0' + (final - 'p')))};
+    if (final >= 'p' && final <= 'y') return {Key::character(static_cast<std::uint8_t>('0' + (final - 'p')))};
     static constexpr std::string_view signs = "jklmnoX";
     static constexpr std::string_view meaning = "*+,-./=";
     if (auto at = signs.find(static_cast<char>(final)); at != std::string_view::npos)
-        return {PcKey::character(static_cast<std::uint8_t>(meaning[at]))};
+        return {Key::character(static_cast<std::uint8_t>(meaning[at]))};
     return {};
 }
 
@@ -202,25 +202,25 @@ Verdict parameterised(std::string_view s, std::size_t start, Lookup lookup) {
 // 0 and the key's scan code (Alt+A is 0 30, Alt+1 is 0 120), whatever the
 // Shift; the game refuses them as it refuses any extended key it does not
 // use. Any other key with Alt gives nothing.
-PcKey altKey(unsigned char c) {
+Key altKey(unsigned char c) {
     static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
     static constexpr std::uint8_t firstScan[] = {16, 30, 44};
     if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
     for (std::size_t r = 0; r < 3; ++r)
         if (auto at = rows[r].find(static_cast<char>(c)); at != std::string_view::npos)
-            return PcKey::extended(static_cast<std::uint8_t>(firstScan[r] + at));
-    if (c >= '1' && c <= '9') return PcKey::extended(static_cast<std::uint8_t>(120 + (c - '1')));
-    if (c == '0') return PcKey::extended(129);
-    if (c == '-') return PcKey::extended(130);
-    if (c == '=') return PcKey::extended(131);
-    return pc_keys::none;
+            return Key::extended(static_cast<std::uint8_t>(firstScan[r] + at));
+    if (c >= '1' && c <= '9') return Key::extended(static_cast<std::uint8_t>(120 + (c - '1')));
+    if (c == '0') return Key::extended(129);
+    if (c == '-') return Key::extended(130);
+    if (c == '=') return Key::extended(131);
+    return keys::none;
 }
 
 // The built-in rules for a sequence starting with ESC.
 Verdict classify(std::string_view s) {
     if (s.size() < 2) return incomplete();
     const auto b1 = static_cast<unsigned char>(s[1]);
-    if (b1 == kEsc) return complete(1, {pc_keys::escape});
+    if (b1 == kEsc) return complete(1, {keys::escape});
     if (b1 == 'O') return s.size() < 3 ? incomplete() : parameterised(s, 2, ss3Meaning);
     if (b1 != '[') return complete(2, {altKey(b1)});
     if (s.size() < 3) return incomplete();
@@ -229,7 +229,7 @@ Verdict classify(std::string_view s) {
         // The Linux console's F1..F5.
         if (s.size() < 4) return incomplete();
         const auto b3 = static_cast<unsigned char>(s[3]);
-        if (b3 >= 'A' && b3 <= 'E') return complete(4, {PcKey::extended(static_cast<std::uint8_t>(59 + b3 - 'A'))});
+        if (b3 >= 'A' && b3 <= 'E') return complete(4, {Key::extended(static_cast<std::uint8_t>(59 + b3 - 'A'))});
         return isFinal(b3) ? complete(4) : complete(3);
     }
     if (b2 == 'M') return s.size() < 6 ? incomplete() : complete(6, x10MouseMeaning(s.substr(3, 3)));
@@ -275,10 +275,10 @@ std::optional<char32_t> compose(char32_t base, char32_t mark) {
     return std::nullopt;
 }
 
-PcKey keyForCharacter(char32_t u) {
-    const PcKey k = decodeCharacter(u);
+Key keyForCharacter(char32_t u) {
+    const Key k = decodeCharacter(u);
     if (!k.none()) return k;
-    return u >= 0xA0 ? kUnmappedCharacter : pc_keys::none;
+    return u >= 0xA0 ? kUnmappedCharacter : keys::none;
 }
 
 bool isControlByte(unsigned char b) { return b < 0x20 || b == 0x7F; }
@@ -287,10 +287,10 @@ bool isControlByte(unsigned char b) { return b < 0x20 || b == 0x7F; }
 
 struct KeyByteDecoder::Match {
     std::size_t length;
-    PcKey key;
+    Key key;
 };
 
-KeyByteDecoder::KeyByteDecoder(std::vector<std::pair<std::string, PcKey>> extra) {
+KeyByteDecoder::KeyByteDecoder(std::vector<std::pair<std::string, Key>> extra) {
     for (auto& [bytes, key] : extra) {
         if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == kEsc) {
             maxSequence_ = std::max(maxSequence_, bytes.size() + 1);
@@ -326,19 +326,19 @@ std::optional<KeyByteDecoder::TimePoint> KeyByteDecoder::deadline() const {
 }
 
 namespace {
-void appendKeys(const std::vector<DecodedInput>& inputs, std::vector<PcKey>& out) {
+void appendKeys(const std::vector<DecodedInput>& inputs, std::vector<Key>& out) {
     for (const DecodedInput& input : inputs)
-        if (const PcKey* key = std::get_if<PcKey>(&input)) out.push_back(*key);
+        if (const Key* key = std::get_if<Key>(&input)) out.push_back(*key);
 }
 }  // namespace
 
-void KeyByteDecoder::feed(std::string_view bytes, TimePoint now, std::vector<PcKey>& out) {
+void KeyByteDecoder::feed(std::string_view bytes, TimePoint now, std::vector<Key>& out) {
     Out inputs;
     feed(bytes, now, inputs);
     appendKeys(inputs, out);
 }
 
-void KeyByteDecoder::expire(TimePoint now, std::vector<PcKey>& out) {
+void KeyByteDecoder::expire(TimePoint now, std::vector<Key>& out) {
     Out inputs;
     expire(now, inputs);
     appendKeys(inputs, out);
@@ -569,7 +569,7 @@ void KeyByteDecoder::settleSequence(Out& out) {
     if (v.complete)
         finishSequence(v.length, v.meaning, then, out);
     else if (sequence_.size() == 1)
-        finishSequence(1, {pc_keys::escape}, then, out);  // ESC alone: the Escape key
+        finishSequence(1, {keys::escape}, then, out);  // ESC alone: the Escape key
     else
         finishSequence(sequence_.size(), {}, then, out);  // cut short: dropped
 }
@@ -611,7 +611,7 @@ void KeyByteDecoder::codePoint(char32_t u, TimePoint now, Out& out) {
     emit(keyForCharacter(u), out);
 }
 
-void KeyByteDecoder::emit(PcKey key, Out& out) {
+void KeyByteDecoder::emit(Key key, Out& out) {
     if (!key.none()) out.emplace_back(key);
 }
 

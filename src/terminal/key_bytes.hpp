@@ -1,5 +1,5 @@
 // Turns the raw bytes a terminal sends for the keyboard into the program's
-// keys (PcKey): one code page 437 character, or an extended key's scan code.
+// keys (Key): one code page 437 character, or an extended key's scan code.
 //
 // The decoder is fed the bytes of each read together with the time of the
 // read, and hands back the keys they complete. Some bytes cannot be decided
@@ -109,7 +109,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/pc_key.hpp"
+#include "console/key.hpp"
 
 namespace mk {
 
@@ -118,7 +118,7 @@ struct Meaning;
 }
 
 // A character typed that code page 437 cannot show.
-inline constexpr PcKey kUnmappedCharacter = PcKey::extended(0);
+inline constexpr Key kUnmappedCharacter = Key::extended(0);
 
 // What a terminal reports of its mouse (DECSET 1000, in the SGR form of
 // 1006 or the older X10 form).
@@ -152,7 +152,7 @@ private:
 inline constexpr int kMouseCoordinateLimit = 100000;
 
 // A key or a mouse report, in the order the terminal sent them.
-using DecodedInput = std::variant<PcKey, MouseReport>;
+using DecodedInput = std::variant<Key, MouseReport>;
 
 class KeyByteDecoder {
 public:
@@ -168,19 +168,19 @@ public:
     // The longest string (OSC, DCS, ...) swallowed whole, in bytes.
     static constexpr std::size_t kStringLimit = 65536;
 
-    explicit KeyByteDecoder(std::vector<std::pair<std::string, PcKey>> extra = {});
+    explicit KeyByteDecoder(std::vector<std::pair<std::string, Key>> extra = {});
 
     // The bytes of one read at time `now` (not earlier than the previous
     // read); the keys and mouse reports they complete are appended to
     // `out`, in order.
     void feed(std::string_view bytes, TimePoint now, std::vector<DecodedInput>& out);
     // The same, keeping only the keys.
-    void feed(std::string_view bytes, TimePoint now, std::vector<PcKey>& out);
+    void feed(std::string_view bytes, TimePoint now, std::vector<Key>& out);
     // When expire() must next be called, if anything is held.
     std::optional<TimePoint> deadline() const;
     // Settles whatever is due at `now`, appending what it gives to `out`.
     void expire(TimePoint now, std::vector<DecodedInput>& out);
-    void expire(TimePoint now, std::vector<PcKey>& out);
+    void expire(TimePoint now, std::vector<Key>& out);
     // Forgets everything held (after the terminal was suspended, say).
     void reset();
 
@@ -201,14 +201,14 @@ private:
                         Out& out);
     void settleSequence(Out& out);
     void codePoint(char32_t u, TimePoint now, Out& out);
-    void emit(PcKey key, Out& out);
+    void emit(Key key, Out& out);
     void emit(const MouseReport& report, Out& out);
     void flushHeld(Out& out);
     std::optional<Match> longestExtraMatch() const;
     bool extraContinues() const;
 
-    std::vector<std::pair<std::string, PcKey>> extra_;  // ESC-led, two bytes or more
-    std::vector<std::pair<unsigned char, PcKey>> single_;
+    std::vector<std::pair<std::string, Key>> extra_;  // ESC-led, two bytes or more
+    std::vector<std::pair<unsigned char, Key>> single_;
     std::size_t maxSequence_ = 32;
 
     Mode mode_ = Mode::ground;

@@ -26,7 +26,7 @@ ReadingConsole::ReadingConsole(const std::string& firstLine)
     if (const char* term = std::getenv("TERM"); term && *term && terminfo::load(term, STDOUT_FILENO))
         descriptionLoaded_ = true;
     keyboard_ = std::make_unique<TerminalKeyboard>(
-        STDIN_FILENO, descriptionLoaded_ ? keysOfDescription() : std::vector<std::pair<std::string, PcKey>>{});
+        STDIN_FILENO, descriptionLoaded_ ? keysOfDescription() : std::vector<std::pair<std::string, Key>>{});
     utf8_ = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     tones_ = makeLazyTonePlayer();
     active_ = true;

@@ -76,7 +76,7 @@ std::vector<std::string> ReadingNarrator::observe(const Console& console) {
                 } else {
                     for (const Key& key : keys) {
                         if (!echo.empty()) echo += ' ';
-                        echo += echoOf(cp437ToUtf8(key));
+                        echo += echoOf(cp437ToUtf8(std::string(1, key[0])));
                     }
                 }
                 lines.push_back(echo);

@@ -31,8 +31,8 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> session)
     // While the window is too small the size notice hides the game: keys
     // are dropped as clicks are, nothing acts unseen; Escape still leaves
     // where the game is (Ctrl+C and Ctrl+Z are signals and always work).
-    keyboard_->acceptKeys([this](PcKey key) {
-        return key == pc_keys::escape || screenFits(session_->rows(), session_->columns());
+    keyboard_->acceptKeys([this](Key key) {
+        return key == keys::escape || screenFits(session_->rows(), session_->columns());
     });
 }
 

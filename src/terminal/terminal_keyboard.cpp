@@ -9,12 +9,12 @@
 
 namespace mk {
 
-TerminalKeyboard::TerminalKeyboard(int fd, std::vector<std::pair<std::string, PcKey>> listed)
+TerminalKeyboard::TerminalKeyboard(int fd, std::vector<std::pair<std::string, Key>> listed)
     : fd_(fd), decoder_(std::move(listed)) {}
 
 void TerminalKeyboard::store(std::vector<DecodedInput>& inputs) {
     for (DecodedInput& input : inputs) {
-        if (const PcKey* key = std::get_if<PcKey>(&input)) {
+        if (const Key* key = std::get_if<Key>(&input)) {
             if (!accept_ || accept_(*key)) buffer_.push(*key);  // a full buffer drops it, as the PC keyboard does
         }
         else if (mouse_)

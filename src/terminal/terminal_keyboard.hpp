@@ -23,7 +23,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // `listed`: the key sequences of the terminal's description.
-    TerminalKeyboard(int fd, std::vector<std::pair<std::string, PcKey>> listed);
+    TerminalKeyboard(int fd, std::vector<std::pair<std::string, Key>> listed);
 
     // What one look at standard input found.
     enum class Input {
@@ -41,7 +41,7 @@ public:
     std::optional<Clock::time_point> deadline() const { return decoder_.deadline(); }
 
     // The oldest key as readKey gives it.
-    Key take() { return buffer_.popKey(); }
+    Key take() { return buffer_.pop(); }
     bool waiting() const { return !buffer_.empty(); }
     // Forgets a sequence half-read when the program was stopped.
     void reset() { decoder_.reset(); }
@@ -53,7 +53,7 @@ public:
     void onMouse(MouseHandler handler) { mouse_ = std::move(handler); }
     // Which keys the buffer takes as they arrive (without a filter, all);
     // the others are dropped.
-    using KeyFilter = std::function<bool(PcKey)>;
+    using KeyFilter = std::function<bool(Key)>;
     void acceptKeys(KeyFilter filter) { accept_ = std::move(filter); }
 
 private:

@@ -22,18 +22,18 @@ namespace mk {
 // takes, with the keys they stand for. The keypad's corners (ka1, ka3, kc1,
 // kc3) are left out: in application mode the keypad sends them for its
 // digits, which the game reads as digits.
-std::vector<std::pair<std::string, PcKey>> keysOfDescription() {
+std::vector<std::pair<std::string, Key>> keysOfDescription() {
     static constexpr const char* listed[] = {
         "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1", "kdch1", "kent",
         "kfnd",  "kslt",  "kf1",   "kf2",   "kf3",   "kf4",  "kf5", "kf6", "kf7",   "kf8",   "kf9",
         "kf10",
     };
-    std::vector<std::pair<std::string, PcKey>> keys;
+    std::vector<std::pair<std::string, Key>> keys;
     for (const char* capability : listed) {
         const std::string sequence = terminfo::text(capability);
         // Single bytes (a Backspace of ^H or DEL) are plain characters.
         if (sequence.size() < 2 || sequence[0] != '\x1b') continue;
-        const PcKey key = keyForCapability(capability);
+        const Key key = keyForCapability(capability);
         if (!key.none()) keys.emplace_back(sequence, key);
     }
     return keys;

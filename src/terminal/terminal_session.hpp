@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/pc_key.hpp"
+#include "console/key.hpp"
 #include "posix/hidden_stderr.hpp"
 #include "posix/signals.hpp"
 #include "posix/terminal_writer.hpp"
@@ -37,7 +37,7 @@ namespace mk {
 // reset sequence), built in `out` for its next flush.
 void beginGameScreen(TerminalOutput& out);
 // The key sequences of the loaded description, with the keys they stand for.
-std::vector<std::pair<std::string, PcKey>> keysOfDescription();
+std::vector<std::pair<std::string, Key>> keysOfDescription();
 void endGameScreen(TerminalOutput& out);
 
 class TerminalSession {
@@ -60,7 +60,7 @@ public:
     bool canHideCursor() const { return canHideCursor_; }
     // The key sequences the terminal type's description lists, with the
     // keys they stand for.
-    const std::vector<std::pair<std::string, PcKey>>& listedKeys() const { return listedKeys_; }
+    const std::vector<std::pair<std::string, Key>>& listedKeys() const { return listedKeys_; }
     const SignalRelay& signals() const { return signals_; }
 
     // Gives the terminal back (when held) and stops the process (Ctrl+Z);
@@ -126,7 +126,7 @@ private:
     bool canHideCursor_ = true;
     bool active_ = false;
     bool holding_ = false;
-    std::vector<std::pair<std::string, PcKey>> listedKeys_;
+    std::vector<std::pair<std::string, Key>> listedKeys_;
 };
 
 }  // namespace mk

@@ -62,7 +62,7 @@ std::optional<Key> pcKeyFor(const BrowserKey& event) {
         const std::string code = utf8ToCp437(event.key);
         const auto c = code.size() == 1 ? static_cast<unsigned char>(code[0]) : 0;
         if (c < 0x20 || c == 0x7F) return std::nullopt;
-        return Key(1, static_cast<char>(c));
+        return Key::character(static_cast<char>(c));
     }
     if (altGr) return std::nullopt;
     if (event.key == "Tab" && event.shift) return keys::extended(15);
@@ -75,7 +75,7 @@ std::vector<Key> keysForTypedText(std::string_view utf8) {
     std::vector<Key> out;
     for (const char c : utf8ToCp437(utf8)) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
-        out.push_back(Key(1, c));
+        out.push_back(Key::character(c));
     }
     return out;
 }

@@ -209,8 +209,9 @@ void putEntry(std::string& out, const JournalEntry& e) {
         out += '@';
         putHexByte(out, static_cast<unsigned char>(e.key[1]));
     } else {
+        // A pick, written as the three characters the game reads it as.
         out += '~';
-        for (char c : e.key) putHexByte(out, static_cast<unsigned char>(c));
+        for (std::size_t k = 0; k < e.key.size(); ++k) putHexByte(out, static_cast<unsigned char>(e.key[k]));
         out += ',';
     }
     if (e.count > 1) {
@@ -246,20 +247,19 @@ std::optional<std::vector<JournalEntry>> readEntries(std::string_view text) {
         std::string_view f;
         if (c == '.') {
         } else if (plainCharacter(static_cast<unsigned char>(c))) {
-            e.key = Key(1, c);
+            e.key = Key::character(c);
         } else if (c == '%') {
             if (!byte(b)) return std::nullopt;
-            e.key = Key(1, static_cast<char>(b));
+            e.key = Key::character(static_cast<char>(b));
         } else if (c == '@') {
             if (!byte(b)) return std::nullopt;
             e.key = keys::extended(static_cast<std::uint8_t>(b));
         } else if (c == '~') {
-            if (!field(f) || f.size() % 2 != 0) return std::nullopt;
-            for (std::size_t k = 0; k < f.size(); k += 2) {
-                const int hi = hexDigit(f[k]), lo = hexDigit(f[k + 1]);
-                if (hi < 0 || lo < 0) return std::nullopt;
-                e.key += static_cast<char>(hi * 16 + lo);
-            }
+            // A pick: 0, 0 and its place.
+            if (!field(f) || f.size() != 6 || f.substr(0, 4) != "0000") return std::nullopt;
+            const int hi = hexDigit(f[4]), lo = hexDigit(f[5]);
+            if (hi < 0 || lo < 0 || hi * 16 + lo == 0) return std::nullopt;
+            e.key = keys::pick(static_cast<std::uint8_t>(hi * 16 + lo));
         } else if (c == '$') {
             if (!field(f) || !readBits<double, std::uint64_t>(f, e.seconds) ||
                 !(e.seconds >= 0 && e.seconds <= 86400))

@@ -195,7 +195,7 @@ void WebConsole::softEscape() {
 
 const char* WebConsole::typeable(std::string_view utf8) {
     std::string code;
-    for (const Key& key : keysForTypedText(utf8)) code += key;
+    for (const Key key : keysForTypedText(utf8)) code += key[0];
     typeable_ = cp437ToUtf8(code);
     return typeable_.c_str();
 }
@@ -271,7 +271,7 @@ void WebConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
 Key WebConsole::liveKey() {
     present();
     pumpAudio();
-    return typeAhead_.popKey();
+    return typeAhead_.pop();
 }
 
 Key WebConsole::readKey() {

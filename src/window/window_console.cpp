@@ -666,7 +666,7 @@ Key WindowConsole::readKey() {
     refresh();
     handlePending();
     service();
-    return typeAhead_.popKey();
+    return typeAhead_.pop();
 }
 
 }  // namespace mk

@@ -66,7 +66,7 @@ std::vector<Key> keysForText(std::string_view utf8) {
     for (const char c : code) {
         // Control characters never come as text; a stray one is dropped.
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
-        out.push_back(Key(1, c));
+        out.push_back(Key::character(c));
     }
     return out;
 }

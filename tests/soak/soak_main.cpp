@@ -179,7 +179,7 @@ private:
                 if (uniform() < 0.1) key(noise() == keys::escape ? keys::up : keys::left, 1);
                 const bool computer = p == 1 ? (pairing_ & 2) : (pairing_ & 1);
                 answered_ = p;
-                return key(computer ? (uniform() < 0.5 ? "J" : "j") : (uniform() < 0.5 ? "N" : "n"), 2);
+                return key(computer ? (uniform() < 0.5 ? Key("J") : Key("j")) : (uniform() < 0.5 ? Key("N") : Key("n")), 2);
             }
             if (atName(row)) {
                 static const std::vector<Key> edits = {"a", "B", " ", "\x82", "z", keys::left, keys::right,
@@ -195,7 +195,7 @@ private:
         if (atLevelMenu()) {
             answered_ = 0;
             if (uniform() < 0.1) key(noise(), 1);
-            return key(std::string(1, static_cast<char>('1' + pick(3))), 2);
+            return key(Key::character(static_cast<std::uint8_t>('1' + pick(3))), 2);
         }
         if (atRoundMenu()) {
             answered_ = 0;
@@ -206,14 +206,14 @@ private:
             sawResults_ = false;
             matchStart_ = con_.now();
             ++pairings[(s.isComputer(1) ? 2 : 0) + (s.isComputer(2) ? 1 : 0)];
-            return key(std::string(1, digit), 2);
+            return key(Key::character(static_cast<std::uint8_t>(digit)), 2);
         }
         if (atAbortBox()) {
-            if (uniform() < 0.2) key(noise() == keys::escape ? "x" : keys::enter, 1);
+            if (uniform() < 0.2) key(noise() == keys::escape ? Key("x") : keys::enter, 1);
             if (uniform() < 0.1) click(1);
             // Long matches are abandoned less often, so that they also end.
             const double abandon = 0.15 / std::max<int>(1, s.roundsPerMatch);
-            return key(uniform() < abandon ? (uniform() < 0.5 ? "J" : "j") : (uniform() < 0.5 ? "N" : "n"), 2);
+            return key(uniform() < abandon ? (uniform() < 0.5 ? Key("J") : Key("j")) : (uniform() < 0.5 ? Key("N") : Key("n")), 2);
         }
         if (atResults()) {
             if (!sawResults_) {

@@ -49,7 +49,7 @@ MatchRecord sampleRecord() {
         {true, "", 45296.125, 1}, {false, "n", 0, 1},          {false, " ", 0, 2},
         {false, "*", 0, 1},      {false, ".", 0, 3},          {false, "\x82", 0, 1},
         {false, keys::up, 0, 1}, {false, keys::escape, 0, 1}, {false, keys::enter, 0, 1},
-        {false, "9", 0, 4},      {false, "~", 0, 1},          {false, std::string("ab"), 0, 1},
+        {false, "9", 0, 4},      {false, "~", 0, 1},          {false, keys::pick(9), 0, 1},
         {false, "", 0, 100000},
     };
     return r;
@@ -299,15 +299,15 @@ private:
         if (shows("COMPUTER? (J/N)")) {
             const char answer = shows("Speler 2: ............... COMPUTER? (J/N)") ? session().second : session().first;
             if (answer == 'e') return {keys::escape};
-            return {Key(1, answer)};
+            return {Key::character(answer)};
         }
         if (shows("Wat is Uw naam?")) {
             std::vector<Key> keys = shows("Speler 1:") ? session().name : std::vector<Key>{};
             keys.push_back(keys::enter);
             return keys;
         }
-        if (shows("Kies het spelniveau")) return {Key(1, session().level)};
-        if (shows("Kies het aantal spelronden")) return {Key(1, session().rounds)};
+        if (shows("Kies het spelniveau")) return {Key::character(session().level)};
+        if (shows("Kies het aantal spelronden")) return {Key::character(session().rounds)};
         if (shows("Uitslag na")) return {" "};
         if (shows("Druk op een toets")) {
             if (session().escapes && step_ % 4 == 0) return {keys::escape};
