@@ -301,10 +301,11 @@ struct Session {
     Game game;
 };
 
-// The program from its start to choice 9, as the person plays it.
-void runProgram(Session& s, Person& person) {
+// The program from its start to choice 9, as the person plays it; the
+// program may run `idle` ticks on its own between the person's keys.
+void runProgram(Session& s, Person& person, long idle = 200) {
     test::startGame(s.game);
-    s.con.setIdleLimit(200);
+    s.con.setIdleLimit(idle);
     runMainLoop(s.game);
     s.con.look();  // the program's end: nothing waits for it
     EXPECT_TRUE(person.done());
@@ -393,6 +394,25 @@ TEST(Spoken, WholeSessionsAsAScreenReaderHearsThem) {
         runProgram(s, person);
         EXPECT_EQ(s.game.state.roundNumber, 2);
         EXPECT_EQ(s.game.state.playerSymbol[2], "X");
+        transcript += s.con.transcript();
+    }
+
+    transcript += "\n";
+    {
+        // Two computers at "Experts": no one is asked for a move, and each
+        // move is heard as its mark appears, the last with the draw.
+        Session s;
+        s.con.heading("1 ronde tussen twee computers op Experts: gelijkspel");
+        Person person(s.con, s.game.state);
+        person.key("Kies een mogelijkheid", "1")
+            .key("COMPUTER? (J/N)", "J")
+            .key("COMPUTER? (J/N)", "j")
+            .key("Kies het spelniveau", "3")
+            .key("Kies het aantal spelronden", "1")
+            .key("Uitslag na", keys::enter)
+            .key("Kies een mogelijkheid", "9");
+        runProgram(s, person, 2000);
+        EXPECT_EQ(s.game.state.score[1], 0.5f);
         transcript += s.con.transcript();
     }
 

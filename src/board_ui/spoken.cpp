@@ -76,7 +76,11 @@ std::string boardRows(const GameState& s) {
 }
 
 std::string scoresSentence(const GameState& s) {
-    auto score = [&](int p) { return name(s, p) + " " + trimmed(formatScore(s.score[p])); };
+    // Two players of one name (two computers) are told apart by their marks.
+    const bool alike = s.playerName[1] == s.playerName[2];
+    auto score = [&](int p) {
+        return (alike ? nameAndMark(s, p) : name(s, p)) + " " + trimmed(formatScore(s.score[p]));
+    };
     return "Stand: " + score(1) + ", " + score(2) + ".";
 }
 

@@ -36,7 +36,8 @@ std::string lineName(int line);
 std::string moveSentence(const GameState& s, int p, int row, int column, int line = -1);
 // The nine cells row by row: "rij 1: X, leeg, O. rij 2: ... rij 3: ...".
 std::string boardRows(const GameState& s);
-// "Stand: Anna 0.5, COMPUTER 1.5."
+// "Stand: Anna 0.5, COMPUTER 1.5."; with one name for both, "Stand: COMPUTER
+// (X) 0.5, COMPUTER (O) 0.5."
 std::string scoresSentence(const GameState& s);
 // What stands around the board: "Ronde 2 van 10. Stand: ... ." and, when the
 // computer plays, "Niveau: Gevorderden."

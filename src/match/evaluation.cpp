@@ -49,24 +49,29 @@ void endDecidedRound(Game& game, bool winnerLineShown, const std::string& result
     Console& con = game.console;
     const GameState& s = game.state;
     const bool prompt = !bothComputer(s);
+    BoardPicture picture;
+    picture.head = result;
+    picture.lastPlayer = s.currentPlayer;
+    picture.lastRow = s.moveRow;
+    picture.lastColumn = s.moveColumn;
+    picture.line = line;
+    const std::string news = moveSentence(s, s.currentPlayer, s.moveRow, s.moveColumn, line) + " " +
+                             result + " " + scoresSentence(s);
     if (prompt) {
         con.setColours(31, 0);
         con.writeAt(25, s.monochrome() ? 32 : 12, kKeyPrompt);
-        BoardPicture picture;
-        picture.head = result;
-        picture.lastPlayer = s.currentPlayer;
-        picture.lastRow = s.moveRow;
-        picture.lastColumn = s.moveColumn;
-        picture.line = line;
-        const std::string move = moveSentence(s, s.currentPlayer, s.moveRow, s.moveColumn, line);
-        PressZones zones = anyKeyZones(
-            con, move + " " + result + " " + scoresSentence(s) + " " + kKeyPrompt + ".");
+        PressZones zones = anyKeyZones(con, news + " " + kKeyPrompt + ".");
         zones.overview = boardOverview(s, picture);
         PressZoneScope scope(con, zones);
         // Back from "Spel afbreken?" only the prompt is new.
         zones.spoken = std::string(kKeyPrompt) + ".";
         waitForKeyWithAbort(game, [&] { scope.update(zones); });
     } else {
+        // Nothing to press: only heard, while the round's end is shown.
+        PressZones heard;
+        heard.spoken = news;
+        heard.overview = boardOverview(s, picture);
+        const PressZoneScope scope(con, std::move(heard));
         con.pause(0.5);
     }
     con.setColours(15, 0);
