@@ -30,15 +30,8 @@ else
 fi
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
-wait_until() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+# shellcheck source=../orca/desktop.sh
+source "$(dirname "$0")/../orca/desktop.sh"
 
 if ((!in_session)); then
     for tool in orca Xvfb xdotool dbus-run-session; do
@@ -66,51 +59,7 @@ if ((!in_session)); then
         exit 77
     fi
 
-    work=$(mktemp -d "${TMPDIR:-/tmp}/mk-orca-terminal.XXXXXX")
-    xvfb_pid=
-    session_pid=
-    cleanup() {
-        local pids=() pid
-        for pid in $session_pid $xvfb_pid; do
-            kill -TERM -- "-$pid" 2> /dev/null && pids+=("$pid")
-        done
-        for pid in "${pids[@]}"; do
-            wait_until 5 eval "! kill -0 -- -$pid 2> /dev/null" || kill -KILL -- "-$pid" 2> /dev/null || true
-        done
-        if [[ -n ${MK_ORCA_KEEP:-} ]]; then
-            mkdir -p "$MK_ORCA_KEEP"
-            cp "$work"/*.log "$work"/orca.debug "$MK_ORCA_KEEP/" 2> /dev/null || true
-        fi
-        rm -rf "$work"
-    }
-    trap cleanup EXIT
-    trap 'exit 143' TERM
-    trap 'exit 130' INT
-
-    mkdir -p "$work"/{home,config,data,cache,runtime}
-    chmod 700 "$work/runtime"
-    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-    export XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
-    export GSETTINGS_BACKEND=memory LANG=C.UTF-8 LANGUAGE=
-    unset LC_ALL DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY \
-        MOLVELDERSKAMPIOENTJE_READING
-
-    exec {displayfd}> "$work/display"
-    setsid Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec {displayfd}>&-
-    if ! wait_until 20 test -s "$work/display"; then
-        echo "orca_terminal: Xvfb did not start:" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    DISPLAY=:$(< "$work/display")
-    export DISPLAY
-    setsid dbus-run-session -- "$0" --in-session "$binary" "$work" 3>&2 2> "$work/dbus.log" &
-    session_pid=$!
-    status=0
-    wait "$session_pid" || status=$?
-    exit "$status"
+    orca_desktop_run orca_terminal "" "$binary"
 fi
 
 # ---- inside the D-Bus session ----
@@ -118,29 +67,8 @@ work=$2
 log=$work/orca.debug
 terminal=$MK_ORCA_TERMINAL
 idle=${MK_ORCA_IDLE:-5}
-exec 2>&3 3>&-
-
-/usr/libexec/at-spi-bus-launcher --launch-immediately > "$work/at-spi.log" 2>&1 &
-
-prefs=$work/orca
-mkdir -p "$prefs"
-cat > "$prefs/orca-customizations.py" << 'EOF'
-import orca.debug
-import orca.settings
-if orca.debug.debugFile:
-    orca.debug.debugFile.reconfigure(line_buffering=True)
-orca.settings.speechServerFactory = None
-orca.settings.speechFactoryModules = []
-orca.settings.enableBraille = False
-EOF
-orca --user-prefs "$prefs" --debug-file "$log" > "$work/orca.log" 2>&1 &
-orca_pid=$!
-started() { grep -q 'ORCA: Starting ATSPI registry' "$log" 2> /dev/null; }
-if ! wait_until 30 started; then
-    echo "orca_terminal: Orca did not start:" >&2
-    cat "$work/orca.log" >&2
-    exit 1
-fi
+check_label=$terminal
+orca_start orca_terminal
 
 # What Orca said, one utterance a line: an utterance that spans lines (a
 # line break in the text, as gnome-terminal gives it) is joined with blanks.
@@ -158,29 +86,6 @@ spoken() {
 count() { spoken | wc -l; }
 spoken_after() { spoken | tail -n "+$(($1 + 1))"; }
 heard_after() { spoken_after "$1" | grep -q -- "$2"; }
-quiet() {
-    local now
-    now=$(count)
-    if [[ $now != "${quiet_count:-}" ]]; then
-        quiet_count=$now
-        quiet_since=$(date +%s.%N)
-        return 1
-    fi
-    awk -v a="$quiet_since" -v b="$(date +%s.%N)" 'BEGIN { exit !(b - a >= 1.0) }'
-}
-
-failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok - $terminal: $what"
-    else
-        echo "not ok - $terminal: $what"
-        failed=1
-    fi
-}
-
 # The game in a terminal window of its own; the window stays after the
 # game ends, so that its last line can be read.
 terminal_pid=

@@ -17,110 +17,17 @@ fi
 browser=$1
 page=$2
 
-# Waits until the command succeeds, looking again every tenth of a second,
-# for at most $1 seconds.
-wait_until() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+# shellcheck source=../orca/desktop.sh
+source "$(dirname "$0")/../orca/desktop.sh"
 
 if ((!in_session)); then
-    work=$(mktemp -d "${TMPDIR:-/tmp}/mk-orca-test.XXXXXX")
-    xvfb_pid=
-    session_pid=
-    # Each of the two process groups (the X server; the D-Bus session with
-    # everything started in it) is asked to end, then made to.
-    cleanup() {
-        local pids=() pid
-        for pid in $session_pid $xvfb_pid; do
-            kill -TERM -- "-$pid" 2> /dev/null && pids+=("$pid")
-        done
-        for pid in "${pids[@]}"; do
-            wait_until 5 eval "! kill -0 -- -$pid 2> /dev/null" || kill -KILL -- "-$pid" 2> /dev/null || true
-        done
-        if [[ -n ${MK_ORCA_KEEP:-} ]]; then
-            mkdir -p "$MK_ORCA_KEEP/$browser"
-            cp "$work"/*.log "$work"/orca.debug "$MK_ORCA_KEEP/$browser/" 2> /dev/null || true
-        fi
-        rm -rf "$work"
-    }
-    trap cleanup EXIT
-    trap 'exit 143' TERM
-    trap 'exit 130' INT
-
-    # Nothing of the machine's or the user's settings comes in, nothing of
-    # theirs is changed: a home, configuration, data, cache and runtime
-    # directory of the run's own, and GSettings in memory (Orca turns the
-    # desktop's accessibility setting on when it starts).
-    mkdir -p "$work"/{home,config,data,cache,runtime}
-    chmod 700 "$work/runtime"
-    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-    export XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
-    export GSETTINGS_BACKEND=memory LANG=C.UTF-8 LANGUAGE=
-    unset LC_ALL DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
-
-    # The X server tells its display number when it is ready to take clients.
-    exec {displayfd}> "$work/display"
-    setsid Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec {displayfd}>&-
-    if ! wait_until 20 test -s "$work/display"; then
-        echo "orca_session: Xvfb did not start:" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    DISPLAY=:$(< "$work/display")
-    export DISPLAY
-
-    # The session bus's own complaints go to its log; the run's own
-    # messages keep the standard error (as descriptor 3 inside).
-    setsid dbus-run-session -- "$0" --in-session "$browser" "$page" "$work" 3>&2 2> "$work/dbus.log" &
-    session_pid=$!
-    status=0
-    wait "$session_pid" || status=$?
-    exit "$status"
+    orca_desktop_run orca_session "$browser" "$browser" "$page"
 fi
 
 # ---- inside the D-Bus session ----
 work=$3
-log=$work/orca.debug
-exec 2>&3 3>&-
-
-# The accessibility bus, as a desktop session would start it.
-/usr/libexec/at-spi-bus-launcher --launch-immediately > "$work/at-spi.log" 2>&1 &
-
-# Orca with its defaults, except: no speech synthesizer (no speech server
-# factory; Orca then logs each utterance and sends it nowhere, so it never
-# waits for speech-dispatcher or an audio device) and no braille display
-# (nothing to connect to). Its settings directory is new, so this is its
-# first start: Orca 43 writes its default settings there and asks nothing.
-# Orca writes its debug file through a buffer of several kilobytes; the
-# customizations, loaded once the file is open, make it write each line as
-# it comes, so that the log can be watched.
-prefs=$work/orca
-mkdir -p "$prefs"
-cat > "$prefs/orca-customizations.py" << 'EOF'
-import orca.debug
-import orca.settings
-if orca.debug.debugFile:
-    orca.debug.debugFile.reconfigure(line_buffering=True)
-orca.settings.speechServerFactory = None
-orca.settings.speechFactoryModules = []
-orca.settings.enableBraille = False
-EOF
-orca --user-prefs "$prefs" --debug-file "$log" > "$work/orca.log" 2>&1 &
-orca_pid=$!
-started() { grep -q 'ORCA: Starting ATSPI registry' "$log" 2> /dev/null; }
-if ! wait_until 30 started; then
-    echo "orca_session: Orca did not start:" >&2
-    cat "$work/orca.log" >&2
-    exit 1
-fi
+check_label=$browser
+orca_start orca_session
 
 url="file://$page"
 case $browser in
@@ -187,30 +94,6 @@ xdotool windowfocus --sync "$window"
 spoken() { grep -a 'SPEECH OUTPUT:' "$log" | sed -e 's/^[0-9:.]* - SPEECH OUTPUT: //' -e "s/'{.*}$/'/" -e "s/' {.*}$/'/"; }
 spoken_after() { spoken | tail -n "+$(($1 + 1))"; }
 says() { spoken_after "$1" | grep -q -- "$2"; }
-# Orca has said nothing new for a second.
-quiet() {
-    local now
-    now=$(spoken | wc -l)
-    if [[ $now != "${quiet_count:-}" ]]; then
-        quiet_count=$now
-        quiet_since=$(date +%s.%N)
-        return 1
-    fi
-    awk -v a="$quiet_since" -v b="$(date +%s.%N)" 'BEGIN { exit !(b - a >= 1.0) }'
-}
-
-failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok - $browser: $what"
-    else
-        echo "not ok - $browser: $what"
-        failed=1
-    fi
-}
-
 # After loading: the main menu, once.
 menu_spoken() { says 0 'Kies een mogelijkheid' && says 0 'Molvelderskampioentje spelen'; }
 loaded=0
