@@ -425,6 +425,22 @@ async function accessibility() {
     assert(liveChanges > 0 && liveChanges < 30, `${liveChanges} changes to the document for one question`);
     assert(errors.length === 0, errors.join('\n'));
   });
+
+  await check('between two computers each move is announced as its mark appears, and the round with its result', async () => {
+    await press(page, 'j');
+    await waitForLive(page, 'Speler 2: computer? J of N.');
+    await press(page, 'j');
+    await waitForLive(page, 'Kies het spelniveau');
+    await press(page, '3');
+    await waitForLive(page, 'Kies het aantal spelronden');
+    await press(page, '1');
+    await waitForLive(page, 'Ronde 1 van 1. COMPUTER speelt X, COMPUTER speelt O. COMPUTER begint. COMPUTER (X) zette op rij');
+    await waitForLive(page, 'COMPUTER (O) zette op rij');
+    // Experts never lose: a draw.
+    await waitForLive(page, 'Gelijkspel! Stand: COMPUTER (X) 0.5, COMPUTER (O) 0.5.', 30);
+    await waitForLive(page, 'Uitslag na 1 ronde', 10);
+    assert(errors.length === 0, errors.join('\n'));
+  });
   await page.close();
 }
 
