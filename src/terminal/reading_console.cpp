@@ -18,7 +18,7 @@
 namespace mk {
 
 ReadingConsole::ReadingConsole(const std::string& firstLine)
-    : WaitingConsole(false), origin_(Clock::now()) {
+    : HostConsole(false), origin_(Clock::now()) {
     modesSaved_ = tcgetattr(STDIN_FILENO, &savedModes_) == 0;
     if (!modesSaved_) throw TerminalUnavailable("de invoer is geen terminal");
     // The description only for its keys; a type terminfo does not know
@@ -27,6 +27,7 @@ ReadingConsole::ReadingConsole(const std::string& firstLine)
         descriptionLoaded_ = true;
     keyboard_ = std::make_unique<TerminalKeyboard>(
         STDIN_FILENO, descriptionLoaded_ ? keysOfDescription() : std::vector<std::pair<std::string, Key>>{});
+    keyboard_->onKey([this](Key key) { keyArrived(key); });
     utf8_ = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     tones_ = makeLazyTonePlayer();
     active_ = true;
@@ -80,25 +81,11 @@ void ReadingConsole::restoreTerminal() {
     writer_.close();
 }
 
-void ReadingConsole::stopSound() {
-    if (tones_) tones_->stop();
-}
-
-void ReadingConsole::endOfProgram() { stopSound(); }
-
 std::chrono::nanoseconds ReadingConsole::sinceStart() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
 }
 
 double ReadingConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
-
-void ReadingConsole::queueTone(double hz, double ticks) {
-    while (active_ && !tones_->tryPlay(hz, ticks)) {
-        sleepUntil(sinceStart() + tones_->untilRoom());
-        service();
-    }
-    if (!active_) tones_->play(hz, ticks);
-}
 
 void ReadingConsole::write(const std::string& bytes) {
     if (!active_ || terminalGone_ || bytes.empty()) return;
@@ -139,17 +126,14 @@ void ReadingConsole::refresh() {
     for (const std::string& line : narrator_.observe(*this)) say(line);
 }
 
-void ReadingConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
-    std::optional<Clock::time_point> wakeAt;
-    if (deadline) wakeAt = origin_ + std::chrono::duration_cast<Clock::duration>(*deadline);
-    if (const auto keyDue = keyboard_->deadline(); keyDue && (!wakeAt || *keyDue < *wakeAt)) wakeAt = keyDue;
-    int timeout = -1;
-    if (wakeAt) {
-        const auto remaining = *wakeAt - Clock::now();
-        timeout = remaining > Clock::duration::zero()
-                      ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(remaining).count())
-                      : 0;
-    }
+std::optional<std::chrono::nanoseconds> ReadingConsole::frontEndDeadline() const {
+    const std::optional<Clock::time_point> due = keyboard_->deadline();
+    if (!due) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(*due - origin_);
+}
+
+void ReadingConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
+    int timeout = timeoutFor(wake);
     if (signals_.pending()) timeout = 0;
     wakes_.watch(0, signals_.wakeFd());
     wakes_.watch(1, STDIN_FILENO);
@@ -176,32 +160,25 @@ void ReadingConsole::waitTicks(long ticks) {
     refresh();
     if (ticks <= 0) return;
     const long target = now() + ticks;
-    const std::chrono::nanoseconds end = startOfTick(target);
-    while (active_ && !terminalGone_ && !pressZones().zones.empty() && !keyboard_->waiting()) {
-        sleepUntil(std::nullopt);
+    while (active_ && !terminalGone_ && !pressZones().zones.empty() && !keysWaiting()) {
+        sleepFor({});
         refresh();
     }
-    while (active_ && now() < target) {
-        sleepUntil(end);
-        refresh();
-    }
+    waitUntilTick(target);
 }
 
-Key ReadingConsole::readKey() {
-    refresh();
-    if (!active_) return {};
+void ReadingConsole::catchUp() {
     if (keyboard_->readAvailable() == TerminalKeyboard::Input::gone) terminalGone_ = true;
     keyboard_->expire();
-    for (;;) {
-        Key key = keyboard_->take();
-        // B reads the whole board; the game never sees it.
-        if (ReadingNarrator::asksForOverview(key, pressZones())) {
-            say(pressZones().overview);
-            continue;
-        }
-        narrator_.keyTaken(key);
-        return key;
+}
+
+bool ReadingConsole::keyTaken(Key key) {
+    if (ReadingNarrator::asksForOverview(key, pressZones())) {
+        say(pressZones().overview);
+        return true;
     }
+    narrator_.keyTaken(key);
+    return false;
 }
 
 }  // namespace mk
