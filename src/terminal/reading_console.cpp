@@ -12,6 +12,7 @@
 #include "sdl_module/lazy_tone_player.hpp"
 #include "terminal/terminal_console.hpp"
 #include "terminal/terminal_keyboard.hpp"
+#include "terminal/terminal_wait.hpp"
 #include "terminal/terminal_session.hpp"
 #include "terminal/terminfo.hpp"
 
@@ -127,33 +128,11 @@ void ReadingConsole::refresh() {
 }
 
 std::optional<std::chrono::nanoseconds> ReadingConsole::frontEndDeadline() const {
-    const std::optional<Clock::time_point> due = keyboard_->deadline();
-    if (!due) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(*due - origin_);
+    return keyboardDeadline(*keyboard_, origin_);
 }
 
 void ReadingConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
-    int timeout = timeoutFor(wake);
-    if (signals_.pending()) timeout = 0;
-    wakes_.watch(0, signals_.wakeFd());
-    wakes_.watch(1, STDIN_FILENO);
-    wakes_.watch(2, tones_->wakeFd());
-    std::array<WakeSet::Ready, WakeSet::kSlots> ready;
-    const int n = wakes_.wait(timeout, ready);
-    if (n > 0 && (ready[0].events & POLLIN)) signals_.clearWake();
-    if (n > 0 && (ready[2].events & POLLIN)) tones_->tend();
-    if (n > 0 && (ready[1].events & (POLLHUP | POLLERR | POLLNVAL))) {
-        terminalGone_ = true;
-        return;
-    }
-    if (n > 0 && (ready[1].events & POLLIN)) {
-        // Readable with nothing to read: the terminal has gone away.
-        if (keyboard_->readAvailable() != TerminalKeyboard::Input::read) {
-            terminalGone_ = true;
-            return;
-        }
-    }
-    keyboard_->expire();
+    if (!sleepOnTerminal(wakes_, signals_, *keyboard_, *tones_, timeoutFor(wake))) terminalGone_ = true;
 }
 
 void ReadingConsole::waitTicks(long ticks) {
@@ -168,8 +147,7 @@ void ReadingConsole::waitTicks(long ticks) {
 }
 
 void ReadingConsole::catchUp() {
-    if (keyboard_->readAvailable() == TerminalKeyboard::Input::gone) terminalGone_ = true;
-    keyboard_->expire();
+    if (!catchUpOnTerminal(*keyboard_)) terminalGone_ = true;
 }
 
 bool ReadingConsole::keyTaken(Key key) {

@@ -11,6 +11,7 @@
 #include "terminal/screen_placement.hpp"
 #include "terminal/screen_renderer.hpp"
 #include "terminal/terminal_keyboard.hpp"
+#include "terminal/terminal_wait.hpp"
 #include "terminal/terminal_mouse.hpp"
 #include "terminal/terminal_session.hpp"
 
@@ -120,41 +121,15 @@ std::optional<std::chrono::nanoseconds> TerminalConsole::pictureChange(std::chro
 }
 
 std::optional<std::chrono::nanoseconds> TerminalConsole::frontEndDeadline() const {
-    const std::optional<Clock::time_point> due = keyboard_->deadline();
-    if (!due) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(*due - origin_);
+    return keyboardDeadline(*keyboard_, origin_);
 }
 
 void TerminalConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
-    int timeout = timeoutFor(wake);
-    // A signal noted while an update waited for the terminal has had its
-    // wake-up taken already.
-    if (session_->signals().pending()) timeout = 0;
-    // The tone player has a descriptor once it has been loaded.
-    wakes_.watch(0, session_->signals().wakeFd());
-    wakes_.watch(1, STDIN_FILENO);
-    wakes_.watch(2, tones_->wakeFd());
-    std::array<WakeSet::Ready, WakeSet::kSlots> ready;
-    const int n = wakes_.wait(timeout, ready);
-    if (n > 0 && (ready[0].events & POLLIN)) session_->signals().clearWake();
-    if (n > 0 && (ready[2].events & POLLIN)) tones_->tend();  // SDL's audio to end after a silence
-    if (n > 0 && (ready[1].events & (POLLHUP | POLLERR | POLLNVAL))) {
-        terminalGone_ = true;
-        return;
-    }
-    if (n > 0 && (ready[1].events & POLLIN)) {
-        // Readable with nothing to read: the terminal has gone away.
-        if (keyboard_->readAvailable() != TerminalKeyboard::Input::read) {
-            terminalGone_ = true;
-            return;
-        }
-    }
-    keyboard_->expire();
+    if (!sleepOnTerminal(wakes_, session_->signals(), *keyboard_, *tones_, timeoutFor(wake))) terminalGone_ = true;
 }
 
 void TerminalConsole::catchUp() {
-    if (keyboard_->readAvailable() == TerminalKeyboard::Input::gone) terminalGone_ = true;
-    keyboard_->expire();
+    if (!catchUpOnTerminal(*keyboard_)) terminalGone_ = true;
 }
 
 }  // namespace mk
