@@ -294,8 +294,12 @@ void WebConsole::queueTone(double hz, double ticks) {
     HostConsole::queueTone(hz, ticks);
 }
 
+double WebConsole::Speaker::secondsNow() const {
+    return std::chrono::duration<double>(console_.sinceStart()).count();
+}
+
 bool WebConsole::Speaker::tryPlay(double hz, double ticks) {
-    if (!pace_->tryPlay(hz, ticks)) return false;
+    if (!PacedTonePlayer::tryPlay(hz, ticks)) return false;
     if (console_.feed_) {
         console_.feed_->push(hz, ticks);
         console_.pumpAudio();
@@ -304,7 +308,7 @@ bool WebConsole::Speaker::tryPlay(double hz, double ticks) {
 }
 
 void WebConsole::Speaker::stop() {
-    pace_->stop();
+    PacedTonePlayer::stop();
     if (console_.feed_) {
         console_.feed_->clear();
         mk_audio_silence();

@@ -23,8 +23,6 @@
 #include <string>
 #include <string_view>
 
-#include <memory>
-
 #include "console/console.hpp"
 #include "host/host_console.hpp"
 #include "sound/tone_player.hpp"
@@ -149,16 +147,15 @@ private:
     // The speaker: the 32-tone queue kept on the clock (the game's pace)
     // and, once sound is allowed, the same tones to WebAudio, which may run
     // a little ahead of the clock.
-    class Speaker final : public TonePlayer {
+    class Speaker final : public PacedTonePlayer {
     public:
-        explicit Speaker(WebConsole& console) : console_(console), pace_(makeSilentTonePlayer()) {}
+        explicit Speaker(WebConsole& console) : console_(console) {}
         bool tryPlay(double hz, double ticks) override;
-        std::chrono::nanoseconds untilRoom() override { return pace_->untilRoom(); }
         void stop() override;
 
     private:
+        double secondsNow() const override;
         WebConsole& console_;
-        std::unique_ptr<TonePlayer> pace_;
     };
     Speaker speaker_{*this};
     std::optional<AudioFeed> feed_;  // once sound is allowed
