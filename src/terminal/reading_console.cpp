@@ -19,7 +19,7 @@
 namespace mk {
 
 ReadingConsole::ReadingConsole(const std::string& firstLine)
-    : HostConsole(false), origin_(Clock::now()) {
+    : HostConsole(false) {
     modesSaved_ = tcgetattr(STDIN_FILENO, &savedModes_) == 0;
     if (!modesSaved_) throw TerminalUnavailable("de invoer is geen terminal");
     // The description only for its keys; a type terminfo does not know
@@ -82,10 +82,6 @@ void ReadingConsole::restoreTerminal() {
     writer_.close();
 }
 
-std::chrono::nanoseconds ReadingConsole::sinceStart() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
-}
-
 double ReadingConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
 
 void ReadingConsole::write(const std::string& bytes) {
@@ -128,7 +124,7 @@ void ReadingConsole::refresh() {
 }
 
 std::optional<std::chrono::nanoseconds> ReadingConsole::frontEndDeadline() const {
-    return keyboardDeadline(*keyboard_, origin_);
+    return keyboardDeadline(*keyboard_, clock_);
 }
 
 void ReadingConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {

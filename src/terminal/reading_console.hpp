@@ -17,6 +17,7 @@
 #include <string>
 
 #include "host/host_console.hpp"
+#include "host/steady_clock.hpp"
 #include "posix/hidden_stderr.hpp"
 #include "posix/signals.hpp"
 #include "posix/terminal_writer.hpp"
@@ -49,8 +50,7 @@ public:
     void restoreTerminal();
 
 private:
-    using Clock = std::chrono::steady_clock;
-    std::chrono::nanoseconds sinceStart() const override;
+    std::chrono::nanoseconds sinceStart() const override { return clock_.sinceStart(); }
     void refresh() override;
     void catchUp() override;
     // The decoder's: a lone Escape's delay, the rest of a sequence. No
@@ -83,7 +83,7 @@ private:
     std::unique_ptr<TonePlayer> tones_;
     WakeSet wakes_;
     ReadingNarrator narrator_;
-    Clock::time_point origin_;
+    SteadyClock clock_;
     bool utf8_ = true;
     bool lineOpen_ = false;  // a line written and not yet ended
     bool active_ = false;

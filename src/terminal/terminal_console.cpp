@@ -24,8 +24,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> session)
       session_(std::move(session)),
       screen_(std::make_unique<ScreenRenderer>(session_->output(), session_->depth(),
                                                session_->canHideCursor())),
-      keyboard_(std::make_unique<TerminalKeyboard>(STDIN_FILENO, session_->listedKeys())),
-      origin_(Clock::now()) {
+      keyboard_(std::make_unique<TerminalKeyboard>(STDIN_FILENO, session_->listedKeys())) {
     // No SDL until the first tone.
     tones_ = makeLazyTonePlayer();
     // A left press or release on the game's screen goes to the core as
@@ -47,10 +46,6 @@ TerminalConsole::~TerminalConsole() {
 ColourDepth TerminalConsole::colourDepth() const { return session_->depth(); }
 
 void TerminalConsole::restoreTerminal() { session_->close(); }
-
-std::chrono::nanoseconds TerminalConsole::sinceStart() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
-}
 
 double TerminalConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
 
@@ -121,7 +116,7 @@ std::optional<std::chrono::nanoseconds> TerminalConsole::pictureChange(std::chro
 }
 
 std::optional<std::chrono::nanoseconds> TerminalConsole::frontEndDeadline() const {
-    return keyboardDeadline(*keyboard_, origin_);
+    return keyboardDeadline(*keyboard_, clock_);
 }
 
 void TerminalConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "host/host_console.hpp"
+#include "host/steady_clock.hpp"
 #include "posix/wake_set.hpp"
 #include "terminal/terminal_colours.hpp"
 
@@ -54,9 +55,8 @@ public:
     ColourDepth colourDepth() const;
 
 private:
-    using Clock = std::chrono::steady_clock;
     explicit TerminalConsole(std::unique_ptr<TerminalSession> session);
-    std::chrono::nanoseconds sinceStart() const override;
+    std::chrono::nanoseconds sinceStart() const override { return clock_.sinceStart(); }
     void refresh() override;
     // Reads what standard input holds and settles a lone Escape whose delay
     // is over.
@@ -82,7 +82,7 @@ private:
     std::unique_ptr<TonePlayer> tones_;
     // What a wait sleeps on: the signal pipe, the terminal, the tone player.
     WakeSet wakes_;
-    Clock::time_point origin_;
+    SteadyClock clock_;
     bool terminalGone_ = false;
 };
 

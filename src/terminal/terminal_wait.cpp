@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "host/steady_clock.hpp"
 #include "posix/signals.hpp"
 #include "posix/wake_set.hpp"
 #include "sound/tone_player.hpp"
@@ -39,11 +40,10 @@ bool catchUpOnTerminal(TerminalKeyboard& keyboard) {
     return !gone;
 }
 
-std::optional<std::chrono::nanoseconds> keyboardDeadline(const TerminalKeyboard& keyboard,
-                                                         std::chrono::steady_clock::time_point origin) {
+std::optional<std::chrono::nanoseconds> keyboardDeadline(const TerminalKeyboard& keyboard, const SteadyClock& clock) {
     const auto due = keyboard.deadline();
     if (!due) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(*due - origin);
+    return clock.since(*due);
 }
 
 }  // namespace mk

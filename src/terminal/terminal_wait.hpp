@@ -9,6 +9,7 @@
 namespace mk {
 
 class SignalRelay;
+class SteadyClock;
 class TerminalKeyboard;
 class TonePlayer;
 class WakeSet;
@@ -26,8 +27,7 @@ bool sleepOnTerminal(WakeSet& wakes, const SignalRelay& signals, TerminalKeyboar
 bool catchUpOnTerminal(TerminalKeyboard& keyboard);
 
 // When the keyboard must be asked again (a lone Escape, the rest of a
-// sequence), as a moment since `origin`.
-std::optional<std::chrono::nanoseconds> keyboardDeadline(const TerminalKeyboard& keyboard,
-                                                         std::chrono::steady_clock::time_point origin);
+// sequence), as a moment of the console's clock.
+std::optional<std::chrono::nanoseconds> keyboardDeadline(const TerminalKeyboard& keyboard, const SteadyClock& clock);
 
 }  // namespace mk

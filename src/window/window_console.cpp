@@ -294,7 +294,7 @@ private:
 }  // namespace window
 
 WindowConsole::WindowConsole(bool monochrome, const std::string& className)
-    : HostConsole(monochrome), origin_(Clock::now()) {
+    : HostConsole(monochrome) {
     signals_ = std::make_unique<SignalRelay>();
 
     // The window class (X11) is the program's name, the desktop entry's
@@ -431,10 +431,6 @@ void WindowConsole::close() {
     videoInitialised_ = false;
     brokenPipe_.reset();
     signals_.reset();
-}
-
-std::chrono::nanoseconds WindowConsole::sinceStart() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
 }
 
 double WindowConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }

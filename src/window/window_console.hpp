@@ -25,6 +25,7 @@
 
 #include "console/console.hpp"
 #include "host/host_console.hpp"
+#include "host/steady_clock.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -70,8 +71,7 @@ public:
     void close();
 
 private:
-    using Clock = std::chrono::steady_clock;
-    std::chrono::nanoseconds sinceStart() const override;
+    std::chrono::nanoseconds sinceStart() const override { return clock_.sinceStart(); }
     void refresh() override;
     // Handles the events SDL holds, then acts on them.
     void catchUp() override;
@@ -118,7 +118,7 @@ private:
     // the window's coordinates (X11 only).
     std::optional<std::pair<int, int>> buttonPlace_;
     bool buttonModified_ = false;  // Shift, Ctrl, Alt or Super held at it
-    Clock::time_point origin_;
+    SteadyClock clock_;
 };
 
 }  // namespace mk
