@@ -79,8 +79,8 @@ protected:
     // Acts on what happened meanwhile (a signal, a resize, a closed window:
     // may throw ProgramTerminated) and shows what changed on the screen.
     virtual void refresh() = 0;
-    // Takes in, without waiting, what the event source holds (keys bytes
-    // read, events queued), before a key is read.
+    // Takes in, without waiting, what the event source holds (the bytes
+    // standard input has, the events queued), before a key is read.
     virtual void catchUp() {}
     // When the picture next changes by itself (a blink or cursor phase);
     // none while nothing on it blinks.
