@@ -66,9 +66,10 @@ using test::mouse;
 MouseReport down(int column, int row) { return mouse(Button::left, column, row, false); }
 MouseReport up(int column, int row) { return mouse(Button::left, column, row, true); }
 
-std::string keysIn(TypeAhead& buffer) {
+// The keys waiting in the console's type-ahead buffer, read out.
+std::string keysIn(HeadlessConsole& console) {
     std::string s;
-    for (Key k = buffer.pop(); !k.empty(); k = buffer.pop()) s += "[" + describe(k) + "]";
+    for (Key k = console.readKey(); !k.empty(); k = console.readKey()) s += "[" + describe(k) + "]";
     return s;
 }
 
@@ -86,12 +87,10 @@ struct Waiting {
     // given) showing the screen; the keys they pushed.
     std::string take(const std::vector<MouseReport>& reports, ScreenPlacement placement = {}) {
         if (placement.rows == 0) placement = {25, 80, console.width()};
-        for (const MouseReport& r : reports) takeMouseReport(r, placement, console, clicks, buffer);
-        return keysIn(buffer);
+        for (const MouseReport& r : reports) takeMouseReport(r, placement, console);
+        return keysIn(console);
     }
     HeadlessConsole console;
-    ClickTracker clicks;
-    TypeAhead buffer;
 };
 
 TEST(TerminalMouse, AClickOnAZonePushesItsKeys) {
@@ -154,7 +153,7 @@ TEST(TerminalMouse, AClickAcrossANewScreenIsNoClick) {
 
 TEST(TerminalMouse, AClickWhoseKeysDoNotFitIsDropped) {
     Waiting w(80);
-    for (int i = 0; i < 14; ++i) w.buffer.push("a");
+    for (int i = 0; i < 14; ++i) w.console.keyArrived("a");
     PressZones two;
     two.zones.push_back(textZone(15, 28, "1. Een", {"1", "2"}, "Een"));
     w.console.declarePressZones(std::move(two));

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "console/pc_clock.hpp"
+
 namespace mk {
 
 void HeadlessConsole::insert(Scripted item) {
@@ -34,39 +36,40 @@ void HeadlessConsole::admitArrivedKeys() {
     while (!script_.empty() && script_.front().tick <= now_) {
         const Scripted& item = script_.front();
         if (item.clickRow != 0) {
-            const PressZone* zone = zoneAt(pressZones(), item.clickRow, item.clickColumn);
-            if (!zone || !pushPress(buffer_, *zone)) ++clicksDropped_;
-        } else if (!buffer_.push(item.key)) {
+            // A click as a front end reports one: a press and a release at
+            // one cell.
+            const TextCell cell{item.clickRow, item.clickColumn};
+            pointerDown(cell);
+            if (!pointerUp(cell).pushed) ++clicksDropped_;
+        } else if (!keyArrived(item.key)) {
             ++keysLost_;
         }
         script_.pop_front();
     }
 }
 
-Key HeadlessConsole::readKey() {
-    admitArrivedKeys();
-    Key k = buffer_.pop();
-    if (!k.empty()) idleSince_ = now_;
-    return k;
+bool HeadlessConsole::keyTaken(Key) {
+    idleSince_ = now_;
+    return false;
 }
 
-Key HeadlessConsole::pollKey() {
-    Key k = readKey();
-    if (!k.empty()) return k;
-    // Sleep until the next tick (or the next scripted key, which arrives on
-    // a tick boundary too).
-    advanceTo(now_ + 1);
-    return readKey();
-}
+std::chrono::nanoseconds HeadlessConsole::sinceStart() const { return startOfTick(now_); }
 
-void HeadlessConsole::waitTicks(long ticks) {
-    if (ticks > 0) advanceTo(now_ + ticks);
+void HeadlessConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
+    long tick = now_ + 1;
+    if (wake) {
+        // The first tick that begins at the moment or after it.
+        long at = ticksAt(*wake);
+        if (startOfTick(at) < *wake) ++at;
+        tick = std::max(tick, at);
+    }
+    advanceTo(tick);
 }
 
 void HeadlessConsole::advanceTo(long tick) {
     if (tick > timeLimit_)
         throw OutOfInput("virtual clock passed its limit of " + std::to_string(timeLimit_));
-    if (script_.empty() && buffer_.empty() && tick - idleSince_ > idleLimit_)
+    if (script_.empty() && !keysWaiting() && tick - idleSince_ > idleLimit_)
         throw OutOfInput("still running " + std::to_string(idleLimit_) +
                          " ticks after the key script ended, at tick " + std::to_string(tick));
     now_ = tick;
@@ -74,17 +77,20 @@ void HeadlessConsole::advanceTo(long tick) {
     if (tickHook_) tickHook_(*this);
 }
 
-void HeadlessConsole::queueTone(double hz, double ticks) {
-    // A full queue waits for room: the first tick at which the oldest
-    // unfinished tone has ended.
-    while (toneQueue_.full(static_cast<double>(now_)))
-        advanceTo(static_cast<long>(std::ceil(toneQueue_.roomAt())));
-    tones_.push_back(ToneRecord{now_, hz, ticks});
-    toneQueue_.add(static_cast<double>(now_), ticks);
+bool HeadlessConsole::Speaker::tryPlay(double hz, double ticks) {
+    const long now = console_.now_;
+    if (queue_.full(static_cast<double>(now))) return false;
+    console_.tones_.push_back(ToneRecord{now, hz, ticks});
+    queue_.add(static_cast<double>(now), ticks);
+    return true;
 }
 
-void HeadlessConsole::stopSound() { toneQueue_.clear(); }
-
-void HeadlessConsole::endOfProgram() { stopSound(); }
+std::chrono::nanoseconds HeadlessConsole::Speaker::untilRoom() {
+    // The first tick at which the oldest unfinished tone has ended.
+    const long now = console_.now_;
+    if (queue_.unfinished(static_cast<double>(now)) == 0) return std::chrono::nanoseconds{0};
+    const long room = static_cast<long>(std::ceil(queue_.roomAt()));
+    return startOfTick(room) - startOfTick(now);
+}
 
 }  // namespace mk

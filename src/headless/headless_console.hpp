@@ -1,11 +1,14 @@
-// A console without a terminal, for tests: the same display memory, a
-// virtual clock (a pause advances time at once), keys scripted to arrive at
-// given ticks, and a record of every tone with the tick it was queued at.
-// Scripted keys go through a keyboard buffer of 15 keys, as typed keys do
-// on the PC: a key enters it when its tick has come, and one arriving while
-// the buffer is full is lost. The tones go into the front ends' own queue
-// of 32 (`ToneSchedule`), kept in ticks: a tone that finds it full waits for
-// room on the virtual clock.
+// A console without a terminal, for tests: the host core that every front
+// end runs (type-ahead buffer, clicks through the press zones, waits, the
+// wait for room in the tone queue) on a virtual clock that only moves when
+// it is waited on (a pause advances time at once), with keys scripted to
+// arrive at given ticks and a record of every tone with the tick it was
+// queued at. Scripted keys go through the core's keyboard buffer of 15
+// keys, as typed keys do on the PC: a key enters it when its tick has come,
+// and one arriving while the buffer is full is lost; a scripted click is a
+// press and a release at its cell. The tones go into the front ends' own
+// queue of 32 (`ToneSchedule`), kept in ticks: a tone that finds it full
+// waits in the core for room on the virtual clock.
 #pragma once
 
 #include <deque>
@@ -14,8 +17,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/press_zones.hpp"
-#include "console/type_ahead.hpp"
+#include "host/host_console.hpp"
+#include "sound/tone_player.hpp"
 #include "sound/tone_synth.hpp"
 
 namespace mk {
@@ -33,9 +36,11 @@ struct ToneRecord {
     bool operator==(const ToneRecord&) const = default;
 };
 
-class HeadlessConsole : public Console {
+class HeadlessConsole : public HostConsole {
 public:
-    explicit HeadlessConsole(bool monochrome = false) : Console(monochrome) {}
+    explicit HeadlessConsole(bool monochrome = false) : HostConsole(monochrome), speaker_(*this) {}
+    HeadlessConsole(const HeadlessConsole&) = delete;
+    HeadlessConsole& operator=(const HeadlessConsole&) = delete;
 
     // ---- the key script ----
     // Adds a key that arrives at `tick` (keys arriving at the same tick keep
@@ -58,7 +63,7 @@ public:
     std::size_t clicksDropped() const { return clicksDropped_; }
     // Keys not yet read: those still to arrive and those waiting in the
     // buffer.
-    std::size_t keysLeft() const { return script_.size() + buffer_.size(); }
+    std::size_t keysLeft() const { return script_.size() + keysWaitingCount(); }
     // Keys lost because they arrived when the buffer was full.
     std::size_t keysLost() const { return keysLost_; }
 
@@ -75,18 +80,36 @@ public:
     const std::vector<ToneRecord>& tones() const { return tones_; }
     void clearTones() { tones_.clear(); }
 
-    Key readKey() override;
-    Key pollKey() override;
-    void waitTicks(long ticks) override;
     long now() const override { return now_; }
     double timeOfDay() const override { return timeOfDay_; }
-    void stopSound() override;
-    void endOfProgram() override;
 
 protected:
-    void queueTone(double hz, double ticks) override;
+    std::chrono::nanoseconds sinceStart() const override;
+    void refresh() override {}
+    // The scripted keys and clicks whose tick has come.
+    void catchUp() override { admitArrivedKeys(); }
+    // The clock moves on to `wake` (to the tick that begins at it or
+    // after), or by one tick when nothing is due.
+    void sleep(std::optional<std::chrono::nanoseconds> wake) override;
+    TonePlayer* speaker() override { return &speaker_; }
+    bool keyTaken(Key key) override;
+    bool onVirtualClock() const override { return true; }
 
 private:
+    // The speaker: the 32-tone queue on the virtual clock, in ticks, with
+    // room at the tick the oldest unfinished tone has ended by.
+    class Speaker final : public TonePlayer {
+    public:
+        explicit Speaker(HeadlessConsole& console) : console_(console) {}
+        bool tryPlay(double hz, double ticks) override;
+        std::chrono::nanoseconds untilRoom() override;
+        void stop() override { queue_.clear(); }
+
+    private:
+        HeadlessConsole& console_;
+        ToneSchedule queue_;  // in ticks
+    };
+
     void advanceTo(long tick);
     // Moves the scripted keys whose tick has come into the buffer.
     void admitArrivedKeys();
@@ -99,11 +122,10 @@ private:
     };
     void insert(Scripted item);
     std::deque<Scripted> script_;
-    TypeAhead buffer_;
     std::size_t keysLost_ = 0;
     std::size_t clicksDropped_ = 0;
     std::vector<ToneRecord> tones_;
-    ToneSchedule toneQueue_;  // in ticks
+    Speaker speaker_;
     long now_ = 0;
     long idleSince_ = 0;
     long idleLimit_ = 100000;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <memory>
 
+#include "sound/tone_synth.hpp"
+
 namespace mk {
 
 class TonePlayer {
@@ -29,8 +31,26 @@ public:
     virtual void tend() {}
 };
 
-// A player without a device: the tones pass in silence at their pace. For a
-// front end whose sound cannot start at all (no memory for the real one).
+// The tones' pace without a device: the queue of 32 kept on a clock in
+// seconds that the subclass gives; each tone ends its length after the one
+// before it.
+class PacedTonePlayer : public TonePlayer {
+public:
+    bool tryPlay(double hz, double ticks) override;
+    std::chrono::nanoseconds untilRoom() override;
+    void stop() override { schedule_.clear(); }
+
+protected:
+    // Seconds on a steady clock.
+    virtual double secondsNow() const = 0;
+
+private:
+    ToneSchedule schedule_;
+};
+
+// A player without a device: the tones pass in silence at their pace, on
+// the steady clock. For a front end whose sound cannot start at all (no
+// memory for the real one).
 std::unique_ptr<TonePlayer> makeSilentTonePlayer();
 
 // The players: makeSdlTonePlayer (sound/sdl_tone_player.hpp) in the SDL

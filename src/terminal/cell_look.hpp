@@ -10,7 +10,11 @@
 namespace mk {
 
 // Blinking cells show their foreground for this long, then their background
-// for as long: about two blinks a second, as on the PC.
+// for as long: about two blinks a second, as on the PC. Not the VGA's 16 of
+// 70 frames (vga/blink_clock.hpp) that the window and the page keep: each
+// phase here is bytes sent to the terminal, perhaps over a slow line, and
+// whole quarter seconds keep that to four updates a second where the VGA's
+// rate would take 4.4, with no difference a person sees.
 inline constexpr std::chrono::milliseconds kBlinkPhase{250};
 // True while blinking text is visible, `sinceStart` after the console began.
 bool blinkVisible(std::chrono::nanoseconds sinceStart);

@@ -12,13 +12,14 @@
 #include "sdl_module/lazy_tone_player.hpp"
 #include "terminal/terminal_console.hpp"
 #include "terminal/terminal_keyboard.hpp"
+#include "terminal/terminal_wait.hpp"
 #include "terminal/terminal_session.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace mk {
 
 ReadingConsole::ReadingConsole(const std::string& firstLine)
-    : WaitingConsole(false), origin_(Clock::now()) {
+    : HostConsole(false) {
     modesSaved_ = tcgetattr(STDIN_FILENO, &savedModes_) == 0;
     if (!modesSaved_) throw TerminalUnavailable("de invoer is geen terminal");
     // The description only for its keys; a type terminfo does not know
@@ -27,6 +28,7 @@ ReadingConsole::ReadingConsole(const std::string& firstLine)
         descriptionLoaded_ = true;
     keyboard_ = std::make_unique<TerminalKeyboard>(
         STDIN_FILENO, descriptionLoaded_ ? keysOfDescription() : std::vector<std::pair<std::string, Key>>{});
+    keyboard_->onKey([this](Key key) { keyArrived(key); });
     utf8_ = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     tones_ = makeLazyTonePlayer();
     active_ = true;
@@ -80,25 +82,7 @@ void ReadingConsole::restoreTerminal() {
     writer_.close();
 }
 
-void ReadingConsole::stopSound() {
-    if (tones_) tones_->stop();
-}
-
-void ReadingConsole::endOfProgram() { stopSound(); }
-
-std::chrono::nanoseconds ReadingConsole::sinceStart() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
-}
-
 double ReadingConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
-
-void ReadingConsole::queueTone(double hz, double ticks) {
-    while (active_ && !tones_->tryPlay(hz, ticks)) {
-        sleepUntil(sinceStart() + tones_->untilRoom());
-        service();
-    }
-    if (!active_) tones_->play(hz, ticks);
-}
 
 void ReadingConsole::write(const std::string& bytes) {
     if (!active_ || terminalGone_ || bytes.empty()) return;
@@ -139,69 +123,36 @@ void ReadingConsole::refresh() {
     for (const std::string& line : narrator_.observe(*this)) say(line);
 }
 
-void ReadingConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
-    std::optional<Clock::time_point> wakeAt;
-    if (deadline) wakeAt = origin_ + std::chrono::duration_cast<Clock::duration>(*deadline);
-    if (const auto keyDue = keyboard_->deadline(); keyDue && (!wakeAt || *keyDue < *wakeAt)) wakeAt = keyDue;
-    int timeout = -1;
-    if (wakeAt) {
-        const auto remaining = *wakeAt - Clock::now();
-        timeout = remaining > Clock::duration::zero()
-                      ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(remaining).count())
-                      : 0;
-    }
-    if (signals_.pending()) timeout = 0;
-    wakes_.watch(0, signals_.wakeFd());
-    wakes_.watch(1, STDIN_FILENO);
-    wakes_.watch(2, tones_->wakeFd());
-    std::array<WakeSet::Ready, WakeSet::kSlots> ready;
-    const int n = wakes_.wait(timeout, ready);
-    if (n > 0 && (ready[0].events & POLLIN)) signals_.clearWake();
-    if (n > 0 && (ready[2].events & POLLIN)) tones_->tend();
-    if (n > 0 && (ready[1].events & (POLLHUP | POLLERR | POLLNVAL))) {
-        terminalGone_ = true;
-        return;
-    }
-    if (n > 0 && (ready[1].events & POLLIN)) {
-        // Readable with nothing to read: the terminal has gone away.
-        if (keyboard_->readAvailable() != TerminalKeyboard::Input::read) {
-            terminalGone_ = true;
-            return;
-        }
-    }
-    keyboard_->expire();
+std::optional<std::chrono::nanoseconds> ReadingConsole::frontEndDeadline() const {
+    return keyboardDeadline(*keyboard_, clock_);
+}
+
+void ReadingConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
+    if (!sleepOnTerminal(wakes_, signals_, *keyboard_, *tones_, timeoutFor(wake))) terminalGone_ = true;
 }
 
 void ReadingConsole::waitTicks(long ticks) {
     refresh();
     if (ticks <= 0) return;
     const long target = now() + ticks;
-    const std::chrono::nanoseconds end = startOfTick(target);
-    while (active_ && !terminalGone_ && !pressZones().zones.empty() && !keyboard_->waiting()) {
-        sleepUntil(std::nullopt);
+    while (active_ && !terminalGone_ && !pressZones().zones.empty() && !keysWaiting()) {
+        sleepFor({});
         refresh();
     }
-    while (active_ && now() < target) {
-        sleepUntil(end);
-        refresh();
-    }
+    waitUntilTick(target);
 }
 
-Key ReadingConsole::readKey() {
-    refresh();
-    if (!active_) return {};
-    if (keyboard_->readAvailable() == TerminalKeyboard::Input::gone) terminalGone_ = true;
-    keyboard_->expire();
-    for (;;) {
-        Key key = keyboard_->take();
-        // B reads the whole board; the game never sees it.
-        if (ReadingNarrator::asksForOverview(key, pressZones())) {
-            say(pressZones().overview);
-            continue;
-        }
-        narrator_.keyTaken(key);
-        return key;
+void ReadingConsole::catchUp() {
+    if (!catchUpOnTerminal(*keyboard_)) terminalGone_ = true;
+}
+
+bool ReadingConsole::keyTaken(Key key) {
+    if (ReadingNarrator::asksForOverview(key, pressZones())) {
+        say(pressZones().overview);
+        return true;
     }
+    narrator_.keyTaken(key);
+    return false;
 }
 
 }  // namespace mk

@@ -16,7 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "console/waiting_console.hpp"
+#include "host/host_console.hpp"
+#include "host/steady_clock.hpp"
 #include "posix/hidden_stderr.hpp"
 #include "posix/signals.hpp"
 #include "posix/terminal_writer.hpp"
@@ -28,7 +29,7 @@ namespace mk {
 class TonePlayer;
 class TerminalKeyboard;
 
-class ReadingConsole : public WaitingConsole {
+class ReadingConsole : public HostConsole {
 public:
     // Takes the terminal on standard input and output (keys one by one, no
     // echo) and writes `firstLine` first, when not empty. Throws
@@ -38,28 +39,29 @@ public:
     ReadingConsole(const ReadingConsole&) = delete;
     ReadingConsole& operator=(const ReadingConsole&) = delete;
 
-    Key readKey() override;
     // A pause while a screen waits for a key (the board's blink) lasts
     // until a key comes: nothing that changes meanwhile can be seen, so
     // nothing is due; then it ends at its time as any pause.
     void waitTicks(long ticks) override;
     double timeOfDay() const override;
-    void stopSound() override;
-    void endOfProgram() override;
     // Gives the terminal back: what is declared and not yet said, the last
     // line ended, the modes as found.
     // Safe to call more than once.
     void restoreTerminal();
 
-protected:
-    void queueTone(double hz, double ticks) override;
-
 private:
-    using Clock = std::chrono::steady_clock;
-    std::chrono::nanoseconds sinceStart() const override;
+    std::chrono::nanoseconds sinceStart() const override { return clock_.sinceStart(); }
     void refresh() override;
-    void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
+    void catchUp() override;
+    // The decoder's: a lone Escape's delay, the rest of a sequence. No
+    // picture, so no blink.
+    std::optional<std::chrono::nanoseconds> frontEndDeadline() const override;
+    void sleep(std::optional<std::chrono::nanoseconds> wake) override;
     bool canWait() const override { return active_; }
+    TonePlayer* speaker() override { return tones_.get(); }
+    // B reads the whole board; the game never sees it. Every other key is
+    // remembered for the name field's echo.
+    bool keyTaken(Key key) override;
     // Signals: a stop ends the program, Ctrl+Z stops it with the terminal
     // given back; throws ProgramTerminated.
     void service();
@@ -81,7 +83,7 @@ private:
     std::unique_ptr<TonePlayer> tones_;
     WakeSet wakes_;
     ReadingNarrator narrator_;
-    Clock::time_point origin_;
+    SteadyClock clock_;
     bool utf8_ = true;
     bool lineOpen_ = false;  // a line written and not yet ended
     bool active_ = false;

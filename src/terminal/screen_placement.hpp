@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "console/console.hpp"
+#include "host/screen_cell.hpp"
 
 namespace mk {
 
@@ -23,14 +24,6 @@ struct ScreenPlacement {
     int rows = 0;     // the window's size
     int columns = 0;
     int width = 0;    // the game's screen drawn: 80 or 40; 0 none yet
-};
-
-// A cell of the game's screen, from 1, on its own width (1..40 on the
-// 40-column screen).
-struct TextCell {
-    int row = 0;
-    int column = 0;
-    bool operator==(const TextCell&) const = default;
 };
 
 // The text cell shown at the terminal's cell (from 1, as mouse reports give

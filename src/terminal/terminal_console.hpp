@@ -1,7 +1,7 @@
-// The console on a real terminal: the display memory shown through the
-// screen renderer, keys read from the terminal into a type-ahead buffer
-// (with the keys of a mouse click on the screen's press zones), the
-// PC clock from the monotonic clock, tones through the tone player. Signals
+// The console on a real terminal, on the host core: the display memory
+// shown through the screen renderer, keys read from the terminal into the
+// core's type-ahead buffer (and mouse clicks, as text cells, to the core),
+// the PC clock from the monotonic clock, tones through the tone player. Signals
 // only set flags; every pause and poll checks them, so Ctrl+C, SIGTERM,
 // SIGHUP and a vanished terminal end the program by throwing
 // ProgramTerminated, and Ctrl+Z suspends and redraws on resuming. While
@@ -14,8 +14,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "console/press_zones.hpp"
-#include "console/waiting_console.hpp"
+#include "host/host_console.hpp"
+#include "host/steady_clock.hpp"
 #include "posix/wake_set.hpp"
 #include "terminal/terminal_colours.hpp"
 
@@ -37,7 +37,7 @@ struct TerminalCannotDraw : TerminalUnavailable {
     using TerminalUnavailable::TerminalUnavailable;
 };
 
-class TerminalConsole : public WaitingConsole {
+class TerminalConsole : public HostConsole {
 public:
     // Takes over the terminal on standard input and output. Only one may
     // exist at a time. Throws TerminalUnavailable.
@@ -46,10 +46,7 @@ public:
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-    Key readKey() override;
     double timeOfDay() const override;
-    void stopSound() override;
-    void endOfProgram() override;
 
     // Gives the terminal back as it was found: the program's screen gone,
     // cursor visible, echo on, colours reset. Safe to call more than once;
@@ -57,35 +54,35 @@ public:
     void restoreTerminal();
     ColourDepth colourDepth() const;
 
-protected:
-    void queueTone(double hz, double ticks) override;
-
 private:
-    using Clock = std::chrono::steady_clock;
     explicit TerminalConsole(std::unique_ptr<TerminalSession> session);
-    std::chrono::nanoseconds sinceStart() const override;
+    std::chrono::nanoseconds sinceStart() const override { return clock_.sinceStart(); }
     void refresh() override;
-    // Wakes also for a blink, a signal, a resize, and a lone Escape whose
-    // delay is over; input is read at once into the type-ahead buffer.
-    void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
+    // Reads what standard input holds and settles a lone Escape whose delay
+    // is over.
+    void catchUp() override;
+    // The blink's next phase, in quarter seconds.
+    std::optional<std::chrono::nanoseconds> pictureChange(std::chrono::nanoseconds now) const override;
+    // The decoder's: a lone Escape's delay, the rest of a sequence.
+    std::optional<std::chrono::nanoseconds> frontEndDeadline() const override;
+    // Sleeps on the signal pipe, the terminal and the tone player; wakes
+    // also for a signal or a resize; input is read at once.
+    void sleep(std::optional<std::chrono::nanoseconds> wake) override;
     bool canWait() const override;
+    TonePlayer* speaker() override { return tones_.get(); }
     // Checks the signal flags and the window size; throws ProgramTerminated
     // when the program must end.
     void service();
     // Shows what changed in the display memory since the last time.
     void present();
-    // A left press or release on the game's screen, taken through the
-    // screen's press zones: a click pushes its zone's keys.
-    void mouse(const MouseReport& report, TypeAhead& buffer);
 
     std::unique_ptr<TerminalSession> session_;
     std::unique_ptr<ScreenRenderer> screen_;
     std::unique_ptr<TerminalKeyboard> keyboard_;
     std::unique_ptr<TonePlayer> tones_;
-    ClickTracker clicks_;
     // What a wait sleeps on: the signal pipe, the terminal, the tone player.
     WakeSet wakes_;
-    Clock::time_point origin_;
+    SteadyClock clock_;
     bool terminalGone_ = false;
 };
 

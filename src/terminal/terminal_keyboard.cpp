@@ -15,10 +15,10 @@ TerminalKeyboard::TerminalKeyboard(int fd, std::vector<std::pair<std::string, Ke
 void TerminalKeyboard::store(std::vector<DecodedInput>& inputs) {
     for (DecodedInput& input : inputs) {
         if (const Key* key = std::get_if<Key>(&input)) {
-            if (!accept_ || accept_(*key)) buffer_.push(*key);  // a full buffer drops it, as the PC keyboard does
+            if (key_) key_(*key);
+        } else if (mouse_) {
+            mouse_(std::get<MouseReport>(input));
         }
-        else if (mouse_)
-            mouse_(std::get<MouseReport>(input), buffer_);
     }
     inputs.clear();
 }

@@ -1,8 +1,8 @@
 // The keyboard of a terminal: bytes read from standard input as soon as
-// they arrive, decoded into keys (and mouse reports, handed on to whoever
-// knows the screen), and kept in a type-ahead buffer of 15 keys
-// as on the PC, so a backlog never outlives its 15 keys and the terminal's
-// own input buffer never fills (Ctrl+C always gets through).
+// they arrive, decoded into keys and mouse reports, each handed on at once
+// (keys to the console's type-ahead buffer of 15, as on the PC, so a
+// backlog never outlives its 15 keys and the terminal's own input buffer
+// never fills: Ctrl+C always gets through).
 #pragma once
 
 #include <chrono>
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/type_ahead.hpp"
 #include "terminal/key_bytes.hpp"
 
 namespace mk {
@@ -40,21 +39,15 @@ public:
     // When the decoder must be asked again (a lone Escape, a held letter).
     std::optional<Clock::time_point> deadline() const { return decoder_.deadline(); }
 
-    // The oldest key as readKey gives it.
-    Key take() { return buffer_.pop(); }
-    bool waiting() const { return !buffer_.empty(); }
     // Forgets a sequence half-read when the program was stopped.
     void reset() { decoder_.reset(); }
 
-    // What a mouse report does; it may push keys into the type-ahead
-    // buffer, in order with the keys read around it. Without a handler
-    // reports are dropped.
-    using MouseHandler = std::function<void(const MouseReport&, TypeAhead&)>;
+    // Where the keys and the mouse reports go, in the order they came;
+    // without a handler they are dropped.
+    using KeyHandler = std::function<void(Key)>;
+    void onKey(KeyHandler handler) { key_ = std::move(handler); }
+    using MouseHandler = std::function<void(const MouseReport&)>;
     void onMouse(MouseHandler handler) { mouse_ = std::move(handler); }
-    // Which keys the buffer takes as they arrive (without a filter, all);
-    // the others are dropped.
-    using KeyFilter = std::function<bool(Key)>;
-    void acceptKeys(KeyFilter filter) { accept_ = std::move(filter); }
 
 private:
     void store(std::vector<DecodedInput>& inputs);
@@ -63,9 +56,8 @@ private:
 
     int fd_;
     KeyByteDecoder decoder_;
-    TypeAhead buffer_;
+    KeyHandler key_;
     MouseHandler mouse_;
-    KeyFilter accept_;
 };
 
 }  // namespace mk

@@ -2,23 +2,21 @@
 
 namespace mk {
 
-bool takeMouseReport(const MouseReport& report, const ScreenPlacement& placement,
-                     const Console& console, ClickTracker& clicks, TypeAhead& buffer) {
+bool takeMouseReport(const MouseReport& report, const ScreenPlacement& placement, HostConsole& console) {
     if (!report.leftPress() && !report.leftRelease()) return false;
     std::optional<TextCell> cell;
     // A screen of another width than the one drawn is not yet what the
     // person sees.
     if (placement.width == console.width()) cell = textCellAt(placement, report.row, report.column);
     if (!cell) {
-        clicks.cancel();
+        console.cancelPointers();
         return false;
     }
     if (report.leftPress()) {
-        clicks.press(console, cell->row, cell->column);
+        console.pointerDown(cell);
         return false;
     }
-    const PressZone* zone = clicks.release(console, cell->row, cell->column);
-    return zone && pushPress(buffer, *zone);
+    return console.pointerUp(cell).pushed;
 }
 
 }  // namespace mk

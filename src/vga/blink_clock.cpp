@@ -44,4 +44,15 @@ std::chrono::nanoseconds nextCursorBlinkChange(std::chrono::nanoseconds elapsed)
     return nextChange(elapsed, kCursorBlinkFrames);
 }
 
+std::optional<std::chrono::nanoseconds> nextPictureChange(std::chrono::nanoseconds elapsed, bool blinkingCells,
+                                                          bool cursorShown) {
+    std::optional<std::chrono::nanoseconds> next;
+    if (blinkingCells) next = nextAttributeBlinkChange(elapsed);
+    if (cursorShown) {
+        const auto cursor = nextCursorBlinkChange(elapsed);
+        if (!next || cursor < *next) next = cursor;
+    }
+    return next;
+}
+
 }  // namespace mk::vga

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace mk::vga {
 
@@ -25,5 +26,10 @@ bool cursorBlinkOn(std::chrono::nanoseconds elapsed);
 // The first moment after `elapsed` at which the phase changes.
 std::chrono::nanoseconds nextAttributeBlinkChange(std::chrono::nanoseconds elapsed);
 std::chrono::nanoseconds nextCursorBlinkChange(std::chrono::nanoseconds elapsed);
+// The first moment after `elapsed` at which the picture changes by itself:
+// the blink's phase where cells blink, the cursor's where it shows; none
+// while neither does.
+std::optional<std::chrono::nanoseconds> nextPictureChange(std::chrono::nanoseconds elapsed, bool blinkingCells,
+                                                          bool cursorShown);
 
 }  // namespace mk::vga

@@ -30,13 +30,7 @@ std::optional<vga::PixelRect> PageScreen::present(const Console& console, std::c
 }
 
 std::optional<std::chrono::nanoseconds> PageScreen::nextChange(std::chrono::nanoseconds elapsed) const {
-    std::optional<std::chrono::nanoseconds> next;
-    if (renderer_.hasBlinkingCells()) next = vga::nextAttributeBlinkChange(elapsed);
-    if (shownState_.cursor.visible) {
-        const auto cursor = vga::nextCursorBlinkChange(elapsed);
-        if (!next || cursor < *next) next = cursor;
-    }
-    return next;
+    return vga::nextPictureChange(elapsed, renderer_.hasBlinkingCells(), shownState_.cursor.visible);
 }
 
 const std::uint8_t* PageScreen::reduced(int width, int height) {

@@ -3,17 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/console.hpp"
-
 namespace mk::web {
+namespace {
+
+// The picture's pixel at `position` along a side of `box` CSS pixels that
+// shows `pixels` of them; a product that rounds up to the edge stays on the
+// last pixel.
+int picturePixel(double position, double box, int pixels) {
+    return std::min(pixels - 1, static_cast<int>(std::floor(position * pixels / box)));
+}
+
+}  // namespace
 
 std::optional<TextCell> cellAtPoint(double x, double y, double boxWidth, double boxHeight, int columns) {
     if (!(boxWidth > 0 && boxHeight > 0) || columns <= 0) return std::nullopt;
     if (!(x >= 0 && x < boxWidth && y >= 0 && y < boxHeight)) return std::nullopt;
-    // The fractions are below 1, but a product may round up to the count.
-    const int column = std::min(columns - 1, static_cast<int>(std::floor(x / boxWidth * columns)));
-    const int row = std::min(kRows - 1, static_cast<int>(std::floor(y / boxHeight * kRows)));
-    return TextCell{row + 1, column + 1};
+    return cellAtPicturePixel(picturePixel(x, boxWidth, kPictureWidth), picturePixel(y, boxHeight, kPictureHeight),
+                              columns);
 }
 
 }  // namespace mk::web

@@ -1,19 +1,16 @@
 // A press on the page's screen as the text cell under it: the point in CSS
 // pixels from the top left of the canvas's box, and the box's size, as the
 // 1-based row and column of the screen shown (on the 40-column screen the
-// 40-column cell). The box is the whole screen at whatever scale it is
-// shown, so the cell follows from the fractions of its width and height.
+// 40-column cell). The box is the whole 720 x 400 picture at whatever scale
+// it is shown, so the point is a pixel of that picture, taken to its cell
+// as the window takes one.
 #pragma once
 
 #include <optional>
 
-namespace mk::web {
+#include "host/screen_cell.hpp"
 
-struct TextCell {
-    int row = 1;
-    int column = 1;
-    bool operator==(const TextCell&) const = default;
-};
+namespace mk::web {
 
 // The cell at (x, y) of a box `boxWidth` x `boxHeight` showing 25 rows of
 // `columns` cells; nothing outside the box (its right and bottom edges are

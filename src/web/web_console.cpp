@@ -89,7 +89,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* console) {
 
 bool pageAsksForMonochrome() { return mk_page_monochrome() != 0; }
 
-WebConsole::WebConsole(bool monochrome) : WaitingConsole(monochrome), origin_(emscripten_get_now()) {
+WebConsole::WebConsole(bool monochrome) : HostConsole(monochrome), origin_(emscripten_get_now()) {
     mk_page_console(this);
     mk_page_readback(&readback_);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
@@ -127,7 +127,7 @@ bool WebConsole::keyDown(const BrowserKey& event) {
     const std::optional<Key> key = pcKeyFor(event);
     if (!key) return false;
     // A key that finds the buffer full is lost, as on the PC.
-    typeAhead_.push(*key);
+    keyArrived(*key);
     mk_page_wake();
     return true;
 }
@@ -137,7 +137,7 @@ bool WebConsole::typedKey(const BrowserKey& event) {
     startSound();
     const std::optional<Key> key = pcKeyFor(event);
     if (!key) return false;
-    typeAhead_.push(*key);
+    keyArrived(*key);
     mk_page_wake();
     return true;
 }
@@ -146,13 +146,12 @@ void WebConsole::typedText(std::string_view utf8) {
     if (ended_) return;
     startSound();
     const std::vector<Key> typed = keysForTypedText(utf8);
-    for (const Key& key : typed) typeAhead_.push(key);
+    for (const Key& key : typed) keyArrived(key);
     if (!typed.empty()) mk_page_wake();
 }
 
-WebConsole::Press WebConsole::push(const PressZone* zone) {
+WebConsole::Press WebConsole::pressed(const PressZone* zone, bool pushed) {
     if (!zone) return Press::none;
-    const bool pushed = pushPress(typeAhead_, *zone);
     if (pushed) mk_page_wake();
     // A press on the text field asks for a keyboard even where it stands
     // for no key (on the cursor's own cell).
@@ -162,19 +161,17 @@ WebConsole::Press WebConsole::push(const PressZone* zone) {
 
 void WebConsole::pointerDown(double x, double y, double boxWidth, double boxHeight) {
     if (ended_) return;
-    const auto cell = cellAtPoint(x, y, boxWidth, boxHeight, width());
-    // A press outside the screen's cells is a press on no zone.
-    clicks_.press(*this, cell ? cell->row : 0, cell ? cell->column : 0);
+    HostConsole::pointerDown(cellAtPoint(x, y, boxWidth, boxHeight, width()));
 }
 
 WebConsole::Press WebConsole::pointerUp(double x, double y, double boxWidth, double boxHeight) {
     if (ended_) return Press::none;
     startSound();
-    const auto cell = cellAtPoint(x, y, boxWidth, boxHeight, width());
-    return push(clicks_.release(*this, cell ? cell->row : 0, cell ? cell->column : 0));
+    const Click click = HostConsole::pointerUp(cellAtPoint(x, y, boxWidth, boxHeight, width()));
+    return pressed(click.zone, click.pushed);
 }
 
-void WebConsole::pointerCancel() { clicks_.release(*this, 0, 0); }
+void WebConsole::pointerCancel() { cancelPointers(); }
 
 WebConsole::Press WebConsole::softKey(int index, unsigned generation) {
     if (ended_) return Press::none;
@@ -183,13 +180,14 @@ WebConsole::Press WebConsole::softKey(int index, unsigned generation) {
     if (generation != pressZonesGeneration() || index < 0 || index >= static_cast<int>(zones.size()) ||
         !zones[static_cast<std::size_t>(index)].softKey)
         return Press::none;
-    return push(&zones[static_cast<std::size_t>(index)]);
+    const PressZone& zone = zones[static_cast<std::size_t>(index)];
+    return pressed(&zone, zonePressed(zone));
 }
 
 void WebConsole::softEscape() {
     if (ended_ || !pressZones().escapeActs) return;
     startSound();
-    typeAhead_.push(keys::escape);
+    keyArrived(keys::escape);
     mk_page_wake();
 }
 
@@ -247,37 +245,28 @@ void WebConsole::pumpAudio() {
     });
 }
 
-void WebConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
-    const std::chrono::nanoseconds start = sinceStart();
-    std::optional<std::chrono::nanoseconds> wake = deadline;
-    auto earliest = [&](std::optional<std::chrono::nanoseconds> t) {
-        if (t && (!wake || *t < *wake)) wake = t;
-    };
-    earliest(screen_.nextChange(start));
-    if (feed_) {
-        if (const auto pump = feed_->nextPump()) {
-            const double ahead = std::max(0.0, *pump - mk_audio_time());
-            earliest(start + std::chrono::nanoseconds(static_cast<long long>(ahead * 1e9)));
-        }
-    }
-    double ms = -1;  // no timer: only a key wakes the page
-    if (wake) ms = std::ceil(std::max<long long>(0, (*wake - start).count()) / 1e6);
+std::optional<std::chrono::nanoseconds> WebConsole::frontEndDeadline() const {
+    if (!feed_) return std::nullopt;
+    const auto pump = feed_->nextPump();
+    if (!pump) return std::nullopt;
+    const double ahead = std::max(0.0, *pump - mk_audio_time());
+    return sinceStart() + std::chrono::nanoseconds(static_cast<long long>(ahead * 1e9));
+}
+
+void WebConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
+    const int ms = timeoutFor(wake);  // -1: no timer, only a key wakes the page
     if (onSleep_) onSleep_();
     publishPresses();
     mk_page_sleep(ms);
     pumpAudio();
 }
 
-Key WebConsole::liveKey() {
-    present();
-    pumpAudio();
-    return typeAhead_.pop();
-}
-
 Key WebConsole::readKey() {
+    // The reads of a poll are one answer, the key it returns.
+    if (polling_) return HostConsole::readKey();
     if (journal_.replaying())
         if (auto key = journal_.replayKey()) return *key;
-    Key key = liveKey();
+    Key key = HostConsole::readKey();
     journal_.recordKey(key);
     return key;
 }
@@ -285,46 +274,46 @@ Key WebConsole::readKey() {
 Key WebConsole::pollKey() {
     if (journal_.replaying())
         if (auto key = journal_.replayKey()) return *key;
-    // Nothing in the game changes by itself while it waits for a key.
-    for (;;) {
-        Key key = liveKey();
-        if (!key.empty()) {
-            journal_.recordKey(key);
-            return key;
-        }
-        sleepUntil(std::nullopt);
-    }
+    struct Polling {
+        bool& flag;
+        explicit Polling(bool& f) : flag(f) { flag = true; }
+        ~Polling() { flag = false; }
+    } polling(polling_);
+    Key key = HostConsole::pollKey();
+    journal_.recordKey(key);
+    return key;
 }
 
 void WebConsole::waitTicks(long ticks) {
     if (journal_.replaying()) return;
-    WaitingConsole::waitTicks(ticks);
+    HostConsole::waitTicks(ticks);
 }
 
 void WebConsole::queueTone(double hz, double ticks) {
     if (journal_.replaying()) return;
-    // A full queue waits for room; the sound itself may run a little ahead
-    // of the clock, the pace of the game follows the clock.
-    while (schedule_.full(seconds())) {
-        sleepUntil(std::chrono::nanoseconds(static_cast<long long>(schedule_.roomAt() * 1e9)));
-        present();
-    }
-    schedule_.add(seconds(), ticks / kTicksPerSecond);
-    if (feed_) {
-        feed_->push(hz, ticks);
-        pumpAudio();
-    }
+    HostConsole::queueTone(hz, ticks);
 }
 
-void WebConsole::stopSound() {
-    schedule_.clear();
-    if (feed_) {
-        feed_->clear();
+double WebConsole::Speaker::secondsNow() const {
+    return std::chrono::duration<double>(console_.sinceStart()).count();
+}
+
+bool WebConsole::Speaker::tryPlay(double hz, double ticks) {
+    if (!PacedTonePlayer::tryPlay(hz, ticks)) return false;
+    if (console_.feed_) {
+        console_.feed_->push(hz, ticks);
+        console_.pumpAudio();
+    }
+    return true;
+}
+
+void WebConsole::Speaker::stop() {
+    PacedTonePlayer::stop();
+    if (console_.feed_) {
+        console_.feed_->clear();
         mk_audio_silence();
     }
 }
-
-void WebConsole::endOfProgram() { stopSound(); }
 
 void WebConsole::finish() {
     present();
@@ -341,8 +330,8 @@ void WebConsole::waitForRestart() {
     ended_ = false;
     readback_.ended = 0;
     restartAsked_ = false;
-    typeAhead_.clear();
-    clicks_.cancel();
+    clearKeys();
+    cancelPointers();
     mk_page_restarted();
 }
 

@@ -24,12 +24,10 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/waiting_console.hpp"
-#include "console/type_ahead.hpp"
-#include "sound/tone_synth.hpp"
+#include "host/host_console.hpp"
+#include "sound/tone_player.hpp"
 #include "web/audio_feed.hpp"
 #include "web/key_table.hpp"
-#include "console/press_zones.hpp"
 #include "web/page_screen.hpp"
 #include "web/readable_rows.hpp"
 #include "web/saved_match.hpp"
@@ -39,7 +37,7 @@ namespace mk::web {
 // Whether the page was opened with ?mono: the monochrome display.
 bool pageAsksForMonochrome();
 
-class WebConsole : public WaitingConsole {
+class WebConsole : public HostConsole {
 public:
     // Takes the page's canvas and keyboard. One per page.
     explicit WebConsole(bool monochrome);
@@ -50,8 +48,6 @@ public:
     Key pollKey() override;
     void waitTicks(long ticks) override;
     double timeOfDay() const override;
-    void stopSound() override;
-    void endOfProgram() override;
 
     // Every answer the game is given (each key read, an empty read too,
     // and the time of day) goes through the journal: recorded once it has
@@ -121,39 +117,57 @@ protected:
 private:
     std::chrono::nanoseconds sinceStart() const override;
     void refresh() override { present(); }
-    // The next key of the type-ahead buffer, the screen shown first.
-    Key liveKey();
-    double seconds() const { return std::chrono::duration<double>(sinceStart()).count(); }
+    // Hands WebAudio the sound due now.
+    void catchUp() override { pumpAudio(); }
+    std::optional<std::chrono::nanoseconds> pictureChange(std::chrono::nanoseconds now) const override {
+        return screen_.nextChange(now);
+    }
+    // When WebAudio needs its next block of sound.
+    std::optional<std::chrono::nanoseconds> frontEndDeadline() const override;
+    // Yields to the browser until `wake` (none: for as long as nothing
+    // happens), waking earlier for a key or a press.
+    void sleep(std::optional<std::chrono::nanoseconds> wake) override;
+    TonePlayer* speaker() override { return &speaker_; }
     // Draws what changed; the page shows it in its next animation frame.
     void present();
     // Hands WebAudio the sound due now.
     void pumpAudio();
-    // Yields to the browser until `deadline` (since the start; none: for as
-    // long as nothing happens), waking earlier for a key, a blink or sound.
-    void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
 
     // Sound can start only in a key press or a tap: each calls this.
     void startSound();
-    // Puts keys into the buffer and wakes the game.
-    Press push(const PressZone* zone);
+    // What a press did (`pushed`: its keys went into the buffer), the game
+    // woken when keys came.
+    Press pressed(const PressZone* zone, bool pushed);
     // Tells the page the declaration of press zones when it has changed
     // (always when `force`), and the screen's rows once a screen waits.
     void publishPresses(bool force = false);
 
     double origin_;  // the page's clock at the start, in ms
     PageScreen screen_;
-    TypeAhead typeAhead_;
-    ToneSchedule schedule_;          // the 32-tone queue on the clock
+    // The speaker: the 32-tone queue kept on the clock (the game's pace)
+    // and, once sound is allowed, the same tones to WebAudio, which may run
+    // a little ahead of the clock.
+    class Speaker final : public PacedTonePlayer {
+    public:
+        explicit Speaker(WebConsole& console) : console_(console) {}
+        bool tryPlay(double hz, double ticks) override;
+        void stop() override;
+
+    private:
+        double secondsNow() const override;
+        WebConsole& console_;
+    };
+    Speaker speaker_{*this};
     std::optional<AudioFeed> feed_;  // once sound is allowed
     Readback readback_;
     bool ended_ = false;
     bool restartAsked_ = false;
-    ClickTracker clicks_;
     unsigned publishedGeneration_ = 0;
     ReadableRows publishedRows_;
     std::string typeable_;
     mutable MatchJournal journal_;  // the time of day is an answer too
     std::function<void()> onSleep_;
+    bool polling_ = false;  // inside pollKey: its reads are not answers of their own
 };
 
 }  // namespace mk::web

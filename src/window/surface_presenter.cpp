@@ -11,6 +11,8 @@ namespace mk::window {
 
 using vga::kScreenHeight;
 using vga::kScreenWidth;
+static_assert(kScreenWidth == kPictureWidth && kScreenHeight == kPictureHeight,
+              "a press is taken on the picture the renderer draws");
 
 namespace {
 
@@ -53,9 +55,8 @@ std::optional<TextCell> cellAtPixel(int width, int height, int columns, int x, i
     // Divided only once inside the screen, where both sides are positive.
     const int sx = x - layout.x, sy = y - layout.y;
     if (sx < 0 || sy < 0 || sx >= layout.width || sy >= layout.height) return std::nullopt;
-    const int cellWidth = columns == 40 ? 18 : 9;
-    return TextCell{screenPixel(sy, layout.height, kScreenHeight) / vga::kCellHeight + 1,
-                    screenPixel(sx, layout.width, kScreenWidth) / cellWidth + 1};
+    return cellAtPicturePixel(screenPixel(sx, layout.width, kScreenWidth),
+                              screenPixel(sy, layout.height, kScreenHeight), columns);
 }
 
 int surfacePixel(double position, double extent, int surfacePixels) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/screen_cell.hpp"
 #include "vga/text_renderer.hpp"
 
 namespace mk::window {
@@ -29,13 +30,6 @@ struct Layout {
     bool operator==(const Layout&) const = default;
 };
 Layout layoutFor(int width, int height);
-
-// A text cell of the screen shown, 1-based.
-struct TextCell {
-    int row = 0;
-    int column = 0;
-    bool operator==(const TextCell&) const = default;
-};
 
 // The cell under pixel (x, y) of a surface of width x height that shows the
 // screen where layoutFor puts it: on the screen of `columns` columns (80

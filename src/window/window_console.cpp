@@ -294,7 +294,7 @@ private:
 }  // namespace window
 
 WindowConsole::WindowConsole(bool monochrome, const std::string& className)
-    : WaitingConsole(monochrome), origin_(Clock::now()) {
+    : HostConsole(monochrome) {
     signals_ = std::make_unique<SignalRelay>();
 
     // The window class (X11) is the program's name, the desktop entry's
@@ -433,26 +433,7 @@ void WindowConsole::close() {
     signals_.reset();
 }
 
-void WindowConsole::stopSound() {
-    if (tones_) tones_->stop();
-}
-
-void WindowConsole::endOfProgram() { stopSound(); }
-
-std::chrono::nanoseconds WindowConsole::sinceStart() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin_);
-}
-
 double WindowConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
-
-void WindowConsole::queueTone(double hz, double ticks) {
-    // A full queue waits for room here, where a signal, a key or the
-    // closing of the window is noticed at once.
-    while (!tones_->tryPlay(hz, ticks)) {
-        sleepUntil(sinceStart() + tones_->untilRoom());
-        service();
-    }
-}
 
 void WindowConsole::service() {
     if (!signals_) return;
@@ -497,22 +478,19 @@ void WindowConsole::toggleFullscreen() {
     surface_ = nullptr;
 }
 
-void WindowConsole::pointer(ClickTracker& tracker, bool down, double x, double y, double extentX,
-                            double extentY) {
+void WindowConsole::pointer(Pointer which, bool down, double x, double y, double extentX, double extentY) {
     // The cell under the pointer on the surface as it is drawn: its pixels
     // may be more than the window's coordinates.
     const SDL_Surface* surface = currentSurface();
     if (!surface) return;
-    const std::optional<window::TextCell> cell =
+    // A press or release on the black around the screen is on no zone.
+    const std::optional<TextCell> cell =
         window::cellAtPixel(surface->w, surface->h, width(), window::surfacePixel(x, extentX, surface->w),
                             window::surfacePixel(y, extentY, surface->h));
-    // A press or release on the black around the screen is on no zone.
-    const int row = cell ? cell->row : 0, column = cell ? cell->column : 0;
-    if (down) {
-        tracker.press(*this, row, column);
-    } else if (const PressZone* zone = tracker.release(*this, row, column)) {
-        pushPress(typeAhead_, *zone);
-    }
+    if (down)
+        pointerDown(cell, which);
+    else
+        pointerUp(cell, which);
 }
 
 void WindowConsole::handle(const SDL_Event& event) {
@@ -534,11 +512,11 @@ void WindowConsole::handle(const SDL_Event& event) {
         if (down.toggleFullscreen)
             toggleFullscreen();
         else if (!down.key.empty())
-            typeAhead_.push(down.key);
+            keyArrived(down.key);
         break;
     }
     case SDL_TEXTINPUT:
-        for (Key& key : window::keysForText(event.text.text)) typeAhead_.push(std::move(key));
+        for (const Key key : window::keysForText(event.text.text)) keyArrived(key);
         break;
     case SDL_SYSWMEVENT:
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -570,9 +548,9 @@ void WindowConsole::handle(const SDL_Event& event) {
             SDL_GetWindowSize(window_, &w, &h);
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             if (modified)
-                pointer(mouseClicks_, down, -1, -1, w, h);
+                pointer(Pointer::mouse, down, -1, -1, w, h);
             else
-                pointer(mouseClicks_, down, place ? place->first : event.button.x,
+                pointer(Pointer::mouse, down, place ? place->first : event.button.x,
                         place ? place->second : event.button.y, w, h);
         }
         break;
@@ -583,13 +561,13 @@ void WindowConsole::handle(const SDL_Event& event) {
         if (event.tfinger.touchId != SDL_MOUSE_TOUCHID &&
             (!finger_ || SDL_GetNumTouchFingers(event.tfinger.touchId) <= 1)) {
             finger_ = event.tfinger.fingerId;
-            pointer(touchClicks_, true, event.tfinger.x, event.tfinger.y, 1, 1);
+            pointer(Pointer::touch, true, event.tfinger.x, event.tfinger.y, 1, 1);
         }
         break;
     case SDL_FINGERUP:
         if (event.tfinger.touchId != SDL_MOUSE_TOUCHID && finger_ == event.tfinger.fingerId) {
             finger_.reset();
-            pointer(touchClicks_, false, event.tfinger.x, event.tfinger.y, 1, 1);
+            pointer(Pointer::touch, false, event.tfinger.x, event.tfinger.y, 1, 1);
         }
         break;
     default: break;  // the signal watcher's wake-up: service() acts on it
@@ -613,24 +591,13 @@ void WindowConsole::refresh() {
     present();
 }
 
-void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
-    std::optional<Clock::time_point> wakeAt;
-    auto earliest = [&](std::chrono::nanoseconds sinceOrigin) {
-        const auto t = origin_ + std::chrono::duration_cast<Clock::duration>(sinceOrigin);
-        if (!wakeAt || t < *wakeAt) wakeAt = t;
-    };
-    if (deadline) earliest(*deadline);
-    const auto t = sinceStart();
-    if (presenter_->renderer().hasBlinkingCells()) earliest(vga::nextAttributeBlinkChange(t));
-    if (cursorVisible()) earliest(vga::nextCursorBlinkChange(t));
-    int timeout = -1;
-    if (wakeAt) {
-        const auto remaining = *wakeAt - Clock::now();
-        timeout = remaining > Clock::duration::zero()
-                      ? static_cast<int>(
-                            std::chrono::ceil<std::chrono::milliseconds>(remaining).count())
-                      : 0;
-    }
+std::optional<std::chrono::nanoseconds> WindowConsole::pictureChange(std::chrono::nanoseconds now) const {
+    if (!presenter_) return std::nullopt;
+    return vga::nextPictureChange(now, presenter_->renderer().hasBlinkingCells(), cursorVisible());
+}
+
+void WindowConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
+    const int timeout = timeoutFor(wake);
     if (displayFd_ >= 0) {
         if (displayLost_) return;
         // What SDL or Xlib already holds is taken first; only with nothing
@@ -662,11 +629,9 @@ void WindowConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline)
     tones_->tend();        // the watcher has emptied its pipe
 }
 
-Key WindowConsole::readKey() {
-    refresh();
+void WindowConsole::catchUp() {
     handlePending();
     service();
-    return typeAhead_.pop();
 }
 
 }  // namespace mk

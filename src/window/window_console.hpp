@@ -1,9 +1,10 @@
 // The console in a window of its own: the display memory as a VGA text
 // screen (the PC's 8 x 16 font, the 16 colours, hardware-style blinking and
 // the underline cursor), enlarged by a whole number and centred on black.
-// Keys typed in the window go into the PC's type-ahead buffer, and so do the
-// keys of a zone clicked with the left mouse button or tapped; the clock is
-// the monotonic clock counted in PC ticks, tones go to the tone player.
+// On the host core: keys typed in the window go into the PC's type-ahead
+// buffer, and a press of the left mouse button or a finger goes to the core
+// as the text cell under it; the clock is the monotonic clock counted in PC
+// ticks, tones go to the tone player.
 //
 // Waiting sleeps until the next thing that is due: the
 // tick a pause ends on, a blink phase of a blinking cell, the cursor's blink
@@ -23,9 +24,8 @@
 #include <utility>
 
 #include "console/console.hpp"
-#include "console/press_zones.hpp"
-#include "console/waiting_console.hpp"
-#include "console/type_ahead.hpp"
+#include "host/host_console.hpp"
+#include "host/steady_clock.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -55,7 +55,7 @@ class SignalWatcher;
 class BrokenPipeIgnored;
 }  // namespace window
 
-class WindowConsole : public WaitingConsole {
+class WindowConsole : public HostConsole {
 public:
     // Opens the window. `monochrome` selects the monochrome display;
     // `className` is the window class (the program's name). Only one may
@@ -65,24 +65,21 @@ public:
     WindowConsole(const WindowConsole&) = delete;
     WindowConsole& operator=(const WindowConsole&) = delete;
 
-    Key readKey() override;
     double timeOfDay() const override;
-    void stopSound() override;
-    void endOfProgram() override;
 
     // Closes the window (also done by the destructor).
     void close();
 
-protected:
-    void queueTone(double hz, double ticks) override;
-
 private:
-    using Clock = std::chrono::steady_clock;
-    std::chrono::nanoseconds sinceStart() const override;
+    std::chrono::nanoseconds sinceStart() const override { return clock_.sinceStart(); }
     void refresh() override;
-    // Wakes also for a blink, the cursor's blink, an event of the window or
-    // a signal; handles the events.
-    void sleepUntil(std::optional<std::chrono::nanoseconds> deadline) override;
+    // Handles the events SDL holds, then acts on them.
+    void catchUp() override;
+    // The VGA's blink and cursor phases.
+    std::optional<std::chrono::nanoseconds> pictureChange(std::chrono::nanoseconds now) const override;
+    // Wakes also for an event of the window or a signal; handles the events.
+    void sleep(std::optional<std::chrono::nanoseconds> wake) override;
+    TonePlayer* speaker() override { return tones_.get(); }
     // Acts on signals and on a closed window: throws ProgramTerminated;
     // on a lost display: throws DisplayLost.
     void service();
@@ -95,8 +92,8 @@ private:
     SDL_Surface* currentSurface();
     // A press or release of the left button or of a finger at (x, y) out of
     // (extentX, extentY): the window's size for the mouse, 1 x 1 for a
-    // touch. A click on a zone pushes its keys.
-    void pointer(ClickTracker& tracker, bool down, double x, double y, double extentX, double extentY);
+    // touch, to the core as the text cell under it.
+    void pointer(Pointer which, bool down, double x, double y, double extentX, double extentY);
 
     std::unique_ptr<SignalRelay> signals_;
     SDL_Window* window_ = nullptr;
@@ -116,15 +113,12 @@ private:
     std::unique_ptr<window::SignalWatcher> watcher_;
     std::unique_ptr<window::BrokenPipeIgnored> brokenPipe_;
     std::unique_ptr<TonePlayer> tones_;
-    TypeAhead typeAhead_;
-    ClickTracker mouseClicks_;
-    ClickTracker touchClicks_;
     std::optional<std::int64_t> finger_;  // the finger whose touch counts, while it is down
     // Where the X server says the button last pressed or released was, in
     // the window's coordinates (X11 only).
     std::optional<std::pair<int, int>> buttonPlace_;
     bool buttonModified_ = false;  // Shift, Ctrl, Alt or Super held at it
-    Clock::time_point origin_;
+    SteadyClock clock_;
 };
 
 }  // namespace mk
