@@ -174,13 +174,14 @@ void TerminalConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadlin
             return;
         }
     }
+    if (n >= 0) keyboard_->waitLooked();  // readKey need not look again
     keyboard_->expire();
 }
 
 Key TerminalConsole::readKey() {
     refresh();
     if (!session_->active()) return {};
-    if (keyboard_->readAvailable() == TerminalKeyboard::Input::gone) terminalGone_ = true;
+    if (keyboard_->readUnlessLooked() == TerminalKeyboard::Input::gone) terminalGone_ = true;
     keyboard_->expire();
     return keyboard_->take();
 }
