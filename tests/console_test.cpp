@@ -23,6 +23,12 @@ TEST(Clock, PausesRoundToWholeTicks) {
                    Case{0.0, 0}, Case{0.11, 2}}) {
         EXPECT_EQ(ticksForSeconds(c.seconds), c.ticks) << c.seconds;
     }
+    // Rounded as std::lround rounds, at the halves and around them too.
+    for (double ticks : {0.5, 1.5, 2.5, -0.5, -1.5, 0.49999999999999994, 2.4999999999999996, 1e15 + 0.5,
+                         -7.25, 3.75, 4.5e18, 1e300}) {
+        const double seconds = ticks / 18.20648;
+        EXPECT_EQ(ticksForSeconds(seconds), std::lround(seconds * 18.20648)) << ticks;
+    }
     HeadlessConsole con;
     con.pause(0.25);
     con.pause(0.05);

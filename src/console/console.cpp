@@ -5,7 +5,19 @@
 
 namespace mk {
 
-long ticksForSeconds(double seconds) { return std::lround(seconds * 18.20648); }
+long ticksForSeconds(double seconds) {
+    // Half away from zero, as std::lround, without a call into the maths
+    // library at every pause.
+    const double ticks = seconds * 18.20648;
+    if (!(std::fabs(ticks) < 0x1p62)) return std::lround(ticks);
+    long whole = static_cast<long>(ticks);  // toward zero
+    const double rest = ticks - static_cast<double>(whole);  // exact
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
+}
 
 std::uint8_t makeAttribute(int foreground, int background) {
     int fg = foreground & 0x0F;

@@ -35,6 +35,14 @@ std::vector<std::string> wrapWords(const std::string& text, int columns) {
     return lines;
 }
 
+// Whether `bits` has at most `n` bits set (std::popcount is a call into the
+// compiler's run-time library where the processor's instruction is not
+// assumed).
+bool atMostBits(std::uint32_t bits, int n) {
+    for (int k = 0; k < n && bits != 0; ++k) bits &= bits - 1;
+    return bits == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> sizeNoticeLines(int columns, int rows) {
@@ -202,7 +210,7 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     const int cursorRow = console.cursorRow(), cursorColumn = console.cursorColumn();
     const DisplayMemory& memory = console.memory();
     const bool replayable = keepReplays_ && !fresh && stretches != 0 &&
-                            std::popcount(stretches) <= static_cast<int>(kReplayStretches);
+                            atMostBits(stretches, static_cast<int>(kReplayStretches));
     if (replayable) {
         for (std::size_t k = 0; k < replayCount_; ++k) {
             const Replay& r = replays_[k];
