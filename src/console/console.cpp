@@ -1,23 +1,13 @@
 #include "console/console.hpp"
 
+#include "console/rounding.hpp"
+
 #include <cmath>
 #include <cstring>
 
 namespace mk {
 
-long ticksForSeconds(double seconds) {
-    // Half away from zero, as std::lround, without a call into the maths
-    // library at every pause.
-    const double ticks = seconds * 18.20648;
-    if (!(std::fabs(ticks) < 0x1p62)) return std::lround(ticks);
-    long whole = static_cast<long>(ticks);  // toward zero
-    const double rest = ticks - static_cast<double>(whole);  // exact
-    if (rest >= 0.5)
-        ++whole;
-    else if (rest <= -0.5)
-        --whole;
-    return whole;
-}
+long ticksForSeconds(double seconds) { return roundToLong(seconds * 18.20648); }
 
 std::uint8_t makeAttribute(int foreground, int background) {
     int fg = foreground & 0x0F;
