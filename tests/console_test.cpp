@@ -32,9 +32,9 @@ TEST(Clock, PausesRoundToWholeTicks) {
     }
     for (double x : {0.0, -0.0, 0.5, -0.5, 0.49999999999999994, -0.49999999999999994, 1.5, -2.5, 32766.5,
                      -32767.4, 4503599627370495.5, 4503599627370497.0, 0x1p61, -0x1p61})
-        EXPECT_EQ(roundToLong(x), std::lround(x)) << x;
-    EXPECT_EQ(roundToLong(0x1p63), LONG_MIN);
-    EXPECT_EQ(roundToLong(std::nan("")), LONG_MIN);
+        EXPECT_EQ(roundHalfAway(x), std::llround(x)) << x;
+    EXPECT_EQ(roundHalfAway(0x1p63), LLONG_MIN);
+    EXPECT_EQ(roundHalfAway(std::nan("")), LLONG_MIN);
     HeadlessConsole con;
     con.pause(0.25);
     con.pause(0.05);

@@ -7,7 +7,7 @@
 
 namespace mk {
 
-long ticksForSeconds(double seconds) { return roundToLong(seconds * 18.20648); }
+long ticksForSeconds(double seconds) { return static_cast<long>(roundHalfAway(seconds * 18.20648)); }
 
 std::uint8_t makeAttribute(int foreground, int background) {
     int fg = foreground & 0x0F;

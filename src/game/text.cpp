@@ -24,7 +24,7 @@ std::string formatScore(double value) {
     const double back = scaled - eight;
     const double error = (eight - (scaled - back)) + (twice - back);
     // From 2^52 on every double is whole.
-    double tenths = scaled < 0x1p52 ? static_cast<double>(roundToLong(scaled)) : scaled;
+    double tenths = scaled < 0x1p52 ? static_cast<double>(roundHalfAway(scaled)) : scaled;
     if (tenths - scaled == 0.5 && (error < 0 || (error == 0 && static_cast<long long>(tenths) % 2 != 0)))
         tenths -= 1;
     const auto whole = static_cast<long long>(tenths);
