@@ -5,6 +5,7 @@
 
 #include "console/cp437.hpp"
 #include "console/key.hpp"
+#include "console/rounding.hpp"
 #include "console/type_ahead.hpp"
 #include "game/text.hpp"
 #include "headless/headless_console.hpp"
@@ -23,6 +24,17 @@ TEST(Clock, PausesRoundToWholeTicks) {
                    Case{0.0, 0}, Case{0.11, 2}}) {
         EXPECT_EQ(ticksForSeconds(c.seconds), c.ticks) << c.seconds;
     }
+    // Rounded as std::lround rounds, at the halves and around them too.
+    for (double ticks : {0.5, 1.5, 2.5, -0.5, -1.5, 0.49999999999999994, 2.4999999999999996, 1e15 + 0.5,
+                         -7.25, 3.75, 4.5e18, 1e300}) {
+        const double seconds = ticks / 18.20648;
+        EXPECT_EQ(ticksForSeconds(seconds), std::lround(seconds * 18.20648)) << ticks;
+    }
+    for (double x : {0.0, -0.0, 0.5, -0.5, 0.49999999999999994, -0.49999999999999994, 1.5, -2.5, 32766.5,
+                     -32767.4, 4503599627370495.5, 4503599627370497.0, 0x1p61, -0x1p61})
+        EXPECT_EQ(roundHalfAway(x), std::llround(x)) << x;
+    EXPECT_EQ(roundHalfAway(0x1p63), LLONG_MIN);
+    EXPECT_EQ(roundHalfAway(std::nan("")), LLONG_MIN);
     HeadlessConsole con;
     con.pause(0.25);
     con.pause(0.05);
@@ -49,8 +61,16 @@ TEST(Numbers, PlainAndScoreFormats) {
         return std::string(buffer);
     };
     for (int halves = 0; halves <= 400; ++halves) EXPECT_EQ(formatScore(halves / 2.0), printed(halves / 2.0));
-    for (double v : {0.25, 0.35, 0.05, 0.15, 2.449, 9.96, 99.95, 999.94, 12345.6, -0.5, -0.04, -0.0, -12.25})
+    for (double v : {0.25, 0.35, 0.05, 0.15, 2.449, 9.96, 99.95, 999.94, 12345.6, -0.5, -0.04, -0.0, -12.25,
+                     0.45, 1.05, 2.675, 123456789.25, 450359962737.05})
         EXPECT_EQ(formatScore(v), printed(v)) << v;
+    // Every tie and near-tie of the tenths up to a thousand.
+    for (int hundredths = 0; hundredths <= 100000; hundredths += 5) {
+        const double v = hundredths / 100.0;
+        EXPECT_EQ(formatScore(v), printed(v)) << v;
+        EXPECT_EQ(formatScore(std::nextafter(v, 0.0)), printed(std::nextafter(v, 0.0))) << v;
+        EXPECT_EQ(formatScore(std::nextafter(v, 1e9)), printed(std::nextafter(v, 1e9))) << v;
+    }
     EXPECT_EQ(upperCase("aZ ëj9"), "AZ ëJ9");
 }
 

@@ -11,8 +11,13 @@ trap 'rm -rf "$out"' EXIT
 cpack -G DEB --config "$1/CPackConfig.cmake" -B "$out" > "$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
 deb=$(ls "$out"/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-# The terminal reads its description through the terminfo library (libtinfo).
-for library in libsdl2 libtinfo6 libc6; do
+# The terminal reads its description through the terminfo library
+# (libtinfo), a dependency where the program links it shared.
+libraries=(libsdl2 libc6)
+if readelf -d "$1/molvelderskampioentje" | grep -q 'NEEDED.*libtinfo'; then
+    libraries+=(libtinfo6)
+fi
+for library in "${libraries[@]}"; do
     grep -q "$library" <<< "$depends" || { echo "FAIL: Depends lacks $library: $depends"; exit 1; }
 done
 contents=$(dpkg-deb -c "$deb")

@@ -36,6 +36,27 @@ TEST(PcClock, TicksBeginWhereTheyAreRead) {
     EXPECT_NEAR(startOfTick(65536).count() / 1e9, 65536.0 * 65536 / 1193182, 1e-9);
 }
 
+TEST(PcClock, AgreesWithExactArithmeticOverCenturies) {
+    // The clock's 64-bit sums against the plain formula in 128 bits.
+    auto ticks = [](long long ns) {
+        return static_cast<long>(static_cast<__int128>(ns) * 1193182 / 65536'000'000'000LL);
+    };
+    auto start = [](long tick) {
+        return static_cast<long long>((static_cast<__int128>(tick) * 65536'000'000'000LL + 1193181) / 1193182);
+    };
+    const long long year = 365LL * 24 * 3600 * 1'000'000'000LL;
+    std::vector<long long> times = {1, 999'999'999, 1'000'000'000, 54'925'439, 54'925'440,
+                                    3'600'000'000'000LL, year, 100 * year, 290 * year};
+    for (long long t = 7; t < 90 * year; t = t * 3 + 12345) times.push_back(t);
+    for (long long t : times) {
+        EXPECT_EQ(ticksAt(nanoseconds(t)), ticks(t)) << t;
+        EXPECT_EQ(ticksAt(nanoseconds(t - 1)), ticks(t - 1)) << t;
+    }
+    std::vector<long> tickList = {1, 596590, 596591, 596592, 1193182, 65536, 18, 19};
+    for (long k = 3; k < 160'000'000'000L; k = k * 5 + 7) tickList.push_back(k);
+    for (long k : tickList) EXPECT_EQ(startOfTick(k).count(), start(k)) << k;
+}
+
 // --------------------------------------------------------- the update plan
 
 DisplayMemory blankScreen(std::uint8_t attr = 0x07) {

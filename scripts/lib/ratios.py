@@ -27,7 +27,9 @@ each window of time gives one ratio.
                     floor shows at the same moments into its software
                     surface.
   bytes per cycle   what one blink cycle sends against what it needs
-                    (scripts/lib/terminal_traffic.pl).
+                    (scripts/lib/terminal_traffic.pl), and against what a
+                    minimal encoder sends for the same changes
+                    (scripts/lib/minimal_encoder.py).
   memory            VmRSS and PSS at the main menu, 2 s after it is shown; the
                     floors after their first screen (waiting for a key) or
                     with their window shown.
@@ -53,6 +55,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TRAFFIC = os.path.join(ROOT, "scripts", "lib", "terminal_traffic.pl")
+sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
+import minimal_encoder  # noqa: E402
 
 
 class Failure(Exception):
@@ -380,6 +384,13 @@ def terminal_rows(table, game, floors, work, quick):
         table.add("bytes per blink cycle (terminal)", total / needed,
                   f"{total / periods:.0f} bytes in {len(payloads)} writes, every {period / 1e6:.1f} ms",
                   f"{needed / periods:.0f} bytes needed", "")
+        # Against an encoder that spends the least bytes on the same
+        # changes (scripts/lib/minimal_encoder.py says what of the
+        # difference the game keeps on purpose).
+        cycle = sum(len(p) for p in payloads)
+        least = minimal_encoder.counts(payloads)[-1][1]
+        table.add("bytes per blink cycle against a minimal encoder (terminal)", cycle / least,
+                  f"{cycle} bytes", f"{least} bytes", "")
         memory_row(table, "memory at the main menu (terminal)", game_memory, floor_memory, "≤ 2x")
     finally:
         term.close()
@@ -541,7 +552,8 @@ def main():
     print(f"({'quick form, ' if quick else ''}{time.monotonic() - began:.0f} s)")
     if quick:
         required = ["--version", "start to the first", "processor time, frame blinking (terminal)",
-                    "bytes per blink cycle", "memory at the main menu (terminal), VmRSS",
+                    "bytes per blink cycle (terminal)", "bytes per blink cycle against a minimal encoder",
+                    "memory at the main menu (terminal), VmRSS",
                     "processor time, frame blinking (window", "memory at the main menu (window), VmRSS"]
         computed = [w for w, r, *_ in table.rows if math.isfinite(r) and r > 0]
         missing = [n for n in required if not any(w.startswith(n) for w in computed)]

@@ -1,5 +1,7 @@
 #include "console/console.hpp"
 
+#include "console/rounding.hpp"
+
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -18,7 +20,7 @@ std::string describe(Key key) {
 
 std::ostream& operator<<(std::ostream& out, Key key) { return out << describe(key); }
 
-long ticksForSeconds(double seconds) { return std::lround(seconds * 18.20648); }
+long ticksForSeconds(double seconds) { return static_cast<long>(roundHalfAway(seconds * 18.20648)); }
 
 std::uint8_t makeAttribute(int foreground, int background) {
     int fg = foreground & 0x0F;

@@ -2,21 +2,34 @@
 
 namespace mk {
 namespace {
-constexpr long long kTimerHz = 1193182;
-constexpr long long kNanosPerTickNumerator = 65536'000'000'000LL;  // over kTimerHz
+// A tick is 65536 / 1193182 s, that is 2^15 x 10^9 / 596591 ns. The sums
+// below stay within 64 bits for any time a clock reads (no 128-bit
+// division, which is a call into the compiler's run-time library).
+constexpr long long kTimerHalf = 596591;                // 1193182 / 2
+constexpr long long kNanosPerSecond = 1'000'000'000LL;
+constexpr long long kScale = 32768;                     // 2^15
 }  // namespace
 
 long ticksAt(std::chrono::nanoseconds sinceOrigin) {
-    const __int128 ns = sinceOrigin.count();
+    const long long ns = sinceOrigin.count();
     if (ns < 0) return 0;
-    return static_cast<long>(ns * kTimerHz / kNanosPerTickNumerator);
+    // ns x 596591 / (2^15 x 10^9), rounded down, split at whole seconds.
+    const long long perSeconds = ns / kNanosPerSecond * kTimerHalf;
+    const long long rest = ns % kNanosPerSecond;
+    const long long whole = perSeconds / kScale;
+    const long long left = perSeconds % kScale;
+    return static_cast<long>(whole + (left * kNanosPerSecond + rest * kTimerHalf) / (kScale * kNanosPerSecond));
 }
 
 std::chrono::nanoseconds startOfTick(long tick) {
     if (tick <= 0) return std::chrono::nanoseconds(0);
-    const __int128 ns =
-        (static_cast<__int128>(tick) * kNanosPerTickNumerator + kTimerHz - 1) / kTimerHz;
-    return std::chrono::nanoseconds(static_cast<long long>(ns));
+    // tick x 2^15 x 10^9 / 596591, rounded up, split at whole periods of
+    // 596591 ticks (2^15 x 10^9 ns each).
+    const long long periods = tick / kTimerHalf;
+    const long long scaled = tick % kTimerHalf * kScale;
+    const long long ns = periods * kScale * kNanosPerSecond + scaled / kTimerHalf * kNanosPerSecond +
+                         (scaled % kTimerHalf * kNanosPerSecond + kTimerHalf - 1) / kTimerHalf;
+    return std::chrono::nanoseconds(ns);
 }
 
 }  // namespace mk

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "console/rounding.hpp"
+
 namespace mk {
 
 std::string formatPlain(long n) { return numberToString(n) + " "; }
@@ -13,12 +15,18 @@ std::string numberToString(long n) {
 std::string formatScore(double value) {
     // As printf's "%5.1f", without printf (the web page then carries no
     // formatter): the tenths nearest to the value as it is exactly, a tie
-    // to the even one. The product's rounding error is exact through fma.
+    // to the even one. The product's rounding error is exact: ten times is
+    // eight times and twice, both exact, and the error of their sum is
+    // exact (Knuth's two-sum). No call into the maths library.
     const double magnitude = std::fabs(value);
     const double scaled = magnitude * 10;
-    const double error = std::fma(magnitude, 10, -scaled);
-    double tenths = std::round(scaled);
-    if (tenths - scaled == 0.5 && (error < 0 || (error == 0 && std::fmod(tenths, 2) != 0))) tenths -= 1;
+    const double eight = magnitude * 8, twice = magnitude * 2;
+    const double back = scaled - eight;
+    const double error = (eight - (scaled - back)) + (twice - back);
+    // From 2^52 on every double is whole.
+    double tenths = scaled < 0x1p52 ? static_cast<double>(roundHalfAway(scaled)) : scaled;
+    if (tenths - scaled == 0.5 && (error < 0 || (error == 0 && static_cast<long long>(tenths) % 2 != 0)))
+        tenths -= 1;
     const auto whole = static_cast<long long>(tenths);
     std::string text = std::to_string(whole / 10) + "." + static_cast<char>('0' + whole % 10);
     if (std::signbit(value)) text.insert(0, 1, '-');

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/console.hpp"
+#include "console/rounding.hpp"
 
 namespace mk {
 
@@ -93,7 +94,7 @@ void ToneSynth::render(float* out, std::size_t count) {
 
 void ToneSynth::render(std::int16_t* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
-        out[i] = static_cast<std::int16_t>(std::lround(nextSample() * 32767.0f));
+        out[i] = static_cast<std::int16_t>(roundHalfAway(static_cast<double>(nextSample() * 32767.0f)));
 }
 
 void ToneSchedule::forgetFinished(double now) {

@@ -86,7 +86,8 @@ void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memor
     }
     if (!newDeclaration) return;
     // What an earlier declaration left hidden goes as the blank it stands
-    // for.
+    // for, merged in screen order into the plan (which is in screen order).
+    const auto plannedEnd = static_cast<std::ptrdiff_t>(draws.size());
     for (int k = 0; k < kRows * width; ++k) {
         const auto i = static_cast<std::size_t>(k);
         if (!hidden_[i] || planned[i]) continue;
@@ -94,9 +95,11 @@ void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memor
         const CellLook look = lookOfCell(memory[i], depth, doubleWidth, shown.blinkOn);
         draws.push_back({k / width, (k % width) * look.width, look});
     }
-    std::sort(draws.begin(), draws.end(), [](const CellDraw& a, const CellDraw& b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
+    if (draws.size() == static_cast<std::size_t>(plannedEnd)) return;
+    std::inplace_merge(draws.begin(), draws.begin() + plannedEnd, draws.end(),
+                       [](const CellDraw& a, const CellDraw& b) {
+                           return a.row != b.row ? a.row < b.row : a.column < b.column;
+                       });
 }
 
 std::optional<RestingPlace> restingPlace(const PressZones& zones, int width, int cursorRow, int cursorColumn) {

@@ -55,6 +55,11 @@ void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
     // Four cells alike and none of them blinking into a new phase need no
     // look at each.
     const std::uint64_t mask = phaseChanged ? blinkBits() : 0;
+    // A cell like the one before it (a run of blanks, shades or a line)
+    // looks as that one did.
+    Cell lastCell{};
+    CellLook lastLook{};
+    bool haveLast = false;
     for (int s = 0; s < Console::kStretches; ++s) {
         if (!(stretches & (1u << s))) continue;
         const int end = std::min((s + 1) * Console::kStretchCells, visible);
@@ -68,8 +73,12 @@ void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
                 const bool blinks = (cell.attr & 0x80) != 0;
                 if (!all && cell == shown.cells[static_cast<std::size_t>(k)] && !(blinks && phaseChanged))
                     continue;
-                const CellLook look = lookOfCell(cell, depth, doubleWidth, blinkOn);
-                draws.push_back({k / width, (k % width) * look.width, look});
+                if (!haveLast || !(cell == lastCell)) {
+                    lastLook = lookOfCell(cell, depth, doubleWidth, blinkOn);
+                    lastCell = cell;
+                    haveLast = true;
+                }
+                draws.push_back({k / width, (k % width) * lastLook.width, lastLook});
             }
         }
     }

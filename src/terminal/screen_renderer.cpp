@@ -35,6 +35,14 @@ std::vector<std::string> wrapWords(const std::string& text, int columns) {
     return lines;
 }
 
+// Whether `bits` has at most `n` bits set (std::popcount is a call into the
+// compiler's run-time library where the processor's instruction is not
+// assumed).
+bool atMostBits(std::uint32_t bits, int n) {
+    for (int k = 0; k < n && bits != 0; ++k) bits &= bits - 1;
+    return bits == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> sizeNoticeLines(int columns, int rows) {
@@ -69,10 +77,10 @@ bool ScreenRenderer::sameCells(const Replay& r, std::uint32_t stretches, const D
 
 ScreenRenderer::ScreenRenderer(TerminalOutput& output, ColourDepth depth, bool canHideCursor)
     : out_(output), depth_(depth), canHideCursor_(canHideCursor) {
-    // Room for a whole screen at once: the first screen then grows no
-    // vector step by step (a copy and fresh pages at every doubling).
+    // Room for a whole screen's draws at once: the first screen then
+    // grows no vector step by step (a copy and fresh pages at every
+    // doubling).
     draws_.reserve(kCells);
-    runColumns_.reserve(kCells);
 }
 
 ScreenPlacement ScreenRenderer::placement() const {
@@ -100,40 +108,48 @@ bool ScreenRenderer::send() {
 
 void ScreenRenderer::draw(const std::vector<CellDraw>& draws) {
     // Terminal columns one by one, so that runs of one character in one
-    // look (a row of shades, a line, blanks) go out together.
-    std::vector<Column>& columns = runColumns_;
-    columns.clear();
+    // look (a row of shades, a line, blanks) go out together; the runs are
+    // found as the columns go by, with nothing set aside for them.
     // A concealed character where the terminal cannot conceal is a blank.
     const bool conceals = !out_.capabilities().invis.empty();
-    for (const CellDraw& d : draws)
-        for (int k = 0; k < d.look.width; ++k)
-            columns.push_back(
-                {d.row, d.column + k, d.look.concealed && !conceals ? U' ' : d.look.glyphs[k], &d.look});
     auto sameLook = [](const CellLook& a, const CellLook& b) {
         if (showsOnlyBackground(a) && showsOnlyBackground(b))
             return a.background == b.background && a.reverse == b.reverse;
         return a == b;
     };
-    for (std::size_t i = 0; i < columns.size();) {
-        std::size_t j = i + 1;
-        while (j < columns.size() && columns[j].row == columns[i].row &&
-               columns[j].column == columns[j - 1].column + 1 &&
-               columns[j].glyph == columns[i].glyph && sameLook(*columns[j].look, *columns[i].look))
-            ++j;
-        const Column& first = columns[i];
-        int count = static_cast<int>(j - i);
-        const int end = first.column + count;  // one after the run
+    int runRow = 0, runColumn = 0, count = 0;  // count 0: no run yet
+    char32_t runGlyph = U' ';
+    const CellLook* runLook = nullptr;
+    auto sendRun = [&] {
+        int n = count;
+        const int end = runColumn + count;  // one after the run
         // Where writing the bottom right cell would scroll the screen, it
         // is left as the clearing made it.
-        if (first.row == kRows - 1 && end == kScreenColumns && out_.capabilities().lastCellScrolls)
-            --count;
-        if (count > 0) {
-            out_.moveTo(first.row, first.column);
-            out_.setLook(*first.look);
-            out_.put(first.glyph, count, end == kScreenColumns);
+        if (runRow == kRows - 1 && end == kScreenColumns && out_.capabilities().lastCellScrolls) --n;
+        if (n > 0) {
+            out_.moveTo(runRow, runColumn);
+            out_.setLook(*runLook);
+            out_.put(runGlyph, n, end == kScreenColumns);
         }
-        i = j;
+    };
+    for (const CellDraw& d : draws) {
+        for (int k = 0; k < d.look.width; ++k) {
+            const int column = d.column + k;
+            const char32_t glyph = d.look.concealed && !conceals ? U' ' : d.look.glyphs[static_cast<std::size_t>(k)];
+            if (count > 0 && d.row == runRow && column == runColumn + count && glyph == runGlyph &&
+                sameLook(d.look, *runLook)) {
+                ++count;
+                continue;
+            }
+            if (count > 0) sendRun();
+            runRow = d.row;
+            runColumn = column;
+            runGlyph = glyph;
+            runLook = &d.look;
+            count = 1;
+        }
     }
+    if (count > 0) sendRun();
 }
 
 void ScreenRenderer::drawNotice(int rows, int columns) {
@@ -202,7 +218,7 @@ bool ScreenRenderer::present(const Console& console, int rows, int columns,
     const int cursorRow = console.cursorRow(), cursorColumn = console.cursorColumn();
     const DisplayMemory& memory = console.memory();
     const bool replayable = keepReplays_ && !fresh && stretches != 0 &&
-                            std::popcount(stretches) <= static_cast<int>(kReplayStretches);
+                            atMostBits(stretches, static_cast<int>(kReplayStretches));
     if (replayable) {
         for (std::size_t k = 0; k < replayCount_; ++k) {
             const Replay& r = replays_[k];

@@ -46,12 +46,6 @@ public:
     }
 
 private:
-    // One terminal column of a cell to draw.
-    struct Column {
-        int row, column;
-        char32_t glyph;
-        const CellLook* look;
-    };
     bool send();
     void draw(const std::vector<CellDraw>& draws);
     void drawNotice(int rows, int columns);
@@ -96,7 +90,6 @@ private:
     int lastCursorRow_ = 0, lastCursorColumn_ = 0;
     // Kept from update to update, so that an update allocates nothing.
     std::vector<CellDraw> draws_;
-    std::vector<Column> runColumns_;
     // The blink's blank phase kept as hidden characters.
     QuietBlink quiet_;
 };

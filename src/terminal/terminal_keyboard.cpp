@@ -24,6 +24,7 @@ void TerminalKeyboard::store(std::vector<DecodedInput>& inputs) {
 }
 
 TerminalKeyboard::Input TerminalKeyboard::readAvailable() {
+    waitLooked_ = false;
     int waiting = 0;
     if (ioctl(fd_, FIONREAD, &waiting) != 0) return errno == EINTR ? Input::read : Input::gone;
     if (waiting <= 0) return Input::nothing;

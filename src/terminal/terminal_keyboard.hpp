@@ -34,6 +34,19 @@ public:
     // once how much that is, and that much is read. What comes meanwhile is
     // left for the next look (and wakes the next wait on standard input).
     Input readAvailable();
+    // A wait has just looked at standard input: it found nothing there, or
+    // read what there was. The next look with `readUnlessLooked` is then
+    // left out (one look a wake), and what comes meanwhile wakes the next
+    // wait; a second look without a wait between reads again.
+    void waitLooked() { waitLooked_ = true; }
+    // As readAvailable, unless a wait has looked since the last look.
+    Input readUnlessLooked() {
+        if (waitLooked_) {
+            waitLooked_ = false;
+            return Input::nothing;
+        }
+        return readAvailable();
+    }
     // Settles keys the decoder holds whose time has come.
     void expire();
     // When the decoder must be asked again (a lone Escape, a held letter).
@@ -55,6 +68,7 @@ private:
     std::vector<DecodedInput> inputs_;
 
     int fd_;
+    bool waitLooked_ = false;
     KeyByteDecoder decoder_;
     KeyHandler key_;
     MouseHandler mouse_;

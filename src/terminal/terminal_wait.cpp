@@ -30,12 +30,13 @@ bool sleepOnTerminal(WakeSet& wakes, const SignalRelay& signals, TerminalKeyboar
     // Readable with nothing to read: the terminal has gone away.
     if (n > 0 && (ready[1].events & POLLIN) && keyboard.readAvailable() != TerminalKeyboard::Input::read)
         return false;
+    if (n >= 0) keyboard.waitLooked();  // the look before a key is read need not look again
     keyboard.expire();
     return true;
 }
 
 bool catchUpOnTerminal(TerminalKeyboard& keyboard) {
-    const bool gone = keyboard.readAvailable() == TerminalKeyboard::Input::gone;
+    const bool gone = keyboard.readUnlessLooked() == TerminalKeyboard::Input::gone;
     keyboard.expire();
     return !gone;
 }

@@ -23,8 +23,8 @@ expect_refused() { # what, and the text the reason must hold
 
 expect_refused "without the module" "molvelderskampioentje-sdl.so"
 # A shared library that lacks this version's entry point.
-other=$(ldd "$W_GAME" | awk '$1 ~ /^libtinfo/ { print $3 }')
-[[ -f $other ]] || w_fail "no libtinfo beside the game to stand in for the module"
+other=$(ldd "$W_GAME" | awk '$1 ~ /^libgcc_s/ { print $3 }')
+[[ -f $other ]] || w_fail "no libgcc_s beside the game to stand in for the module"
 ln -s "$other" "$W_DIR/alone/molvelderskampioentje-sdl.so"
 expect_refused "with another library in the module's place" "undefined symbol"
 echo "ok"
