@@ -11,9 +11,12 @@ namespace mk::web {
 using vga::kScreenHeight;
 using vga::kScreenWidth;
 
+// The pixels are left as they come: the first present draws every one of
+// them (filling 1.4 MB with zeros first cost the page's start more than
+// drawing its first screen).
 PageScreen::PageScreen()
-    : argb_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight),
-      rgba_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4) {}
+    : argb_(new std::uint32_t[static_cast<std::size_t>(kScreenWidth) * kScreenHeight]),
+      rgba_(new std::uint8_t[static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4]) {}
 
 std::optional<vga::PixelRect> PageScreen::present(const Console& console, std::chrono::nanoseconds elapsed) {
     vga::ScreenState state;
@@ -22,10 +25,10 @@ std::optional<vga::PixelRect> PageScreen::present(const Console& console, std::c
     state.blinkOn = vga::attributeBlinkOn(elapsed);
     state.cursor = {console.cursorVisible(), console.cursorRow(), console.cursorColumn(),
                     vga::cursorBlinkOn(elapsed)};
-    const auto rects = renderer_.render(console.memory(), state, {argb_.data(), kScreenWidth});
+    const auto rects = renderer_.render(console.memory(), state, {argb_.get(), kScreenWidth});
     shownMemory_ = console.memory();
     shownState_ = state;
-    for (const vga::PixelRect& r : rects) copyToRgba(argb_.data(), kScreenWidth, r, rgba_.data());
+    for (const vga::PixelRect& r : rects) copyToRgba(argb_.get(), kScreenWidth, r, rgba_.get());
     return boundingRect(rects);
 }
 
@@ -43,7 +46,7 @@ const std::uint8_t* PageScreen::reduced(int width, int height) {
     width = std::clamp(width, 1, kScreenWidth);
     height = std::clamp(height, 1, kScreenHeight);
     reduced_.resize(static_cast<std::size_t>(width) * height * 4);
-    reduceKeepingLines(argb_.data(), shownMemory_, shownState_, width, height, reduced_.data());
+    reduceKeepingLines(argb_.get(), shownMemory_, shownState_, width, height, reduced_.data());
     return reduced_.data();
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
 
     // kScreenWidth x kScreenHeight pixels, 4 bytes each: red, green, blue,
     // alpha.
-    const std::uint8_t* rgba() const { return rgba_.data(); }
+    const std::uint8_t* rgba() const { return rgba_.get(); }
     // The last presented screen reduced to `width` x `height` pixels (at
     // most kScreenWidth x kScreenHeight, at least 1 x 1) in the same RGBA
     // bytes, keeping every line: see reduceKeepingLines. Valid until the
@@ -41,8 +42,8 @@ public:
 
 private:
     vga::TextRenderer renderer_;
-    std::vector<std::uint32_t> argb_;
-    std::vector<std::uint8_t> rgba_;
+    std::unique_ptr<std::uint32_t[]> argb_;
+    std::unique_ptr<std::uint8_t[]> rgba_;
     std::vector<std::uint8_t> reduced_;
     DisplayMemory shownMemory_{};
     vga::ScreenState shownState_;

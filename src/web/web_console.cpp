@@ -248,6 +248,10 @@ void WebConsole::pumpAudio() {
 }
 
 void WebConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
+    // The browser shows nothing while the program runs: what the screen
+    // holds is drawn once, as the program yields (at the page's start only
+    // the main menu, not every screen drawn on the way to it).
+    present();
     const std::chrono::nanoseconds start = sinceStart();
     std::optional<std::chrono::nanoseconds> wake = deadline;
     auto earliest = [&](std::optional<std::chrono::nanoseconds> t) {
@@ -269,7 +273,6 @@ void WebConsole::sleepUntil(std::optional<std::chrono::nanoseconds> deadline) {
 }
 
 Key WebConsole::liveKey() {
-    present();
     pumpAudio();
     return typeAhead_.popKey();
 }

@@ -121,7 +121,8 @@ protected:
 private:
     std::chrono::nanoseconds sinceStart() const override;
     void refresh() override { present(); }
-    // The next key of the type-ahead buffer, the screen shown first.
+    // The next key of the type-ahead buffer (the screen is drawn when the
+    // program next yields to the browser, which shows nothing before).
     Key liveKey();
     double seconds() const { return std::chrono::duration<double>(sinceStart()).count(); }
     // Draws what changed; the page shows it in its next animation frame.
