@@ -22,8 +22,8 @@ bool blinks(Cell cell) {
 }
 
 void drawCell(const TextRenderer::Look& look, int x0, int y0, int doubling, PixelTarget target) {
-    const std::uint32_t fg = paletteArgb(look.foreground);
-    const std::uint32_t bg = paletteArgb(look.background);
+    const std::uint32_t fg = target.colours ? target.colours[look.foreground & 0x0F] : paletteArgb(look.foreground);
+    const std::uint32_t bg = target.colours ? target.colours[look.background & 0x0F] : paletteArgb(look.background);
     const Glyph& g = glyph(look.ch);
     const bool ninth = extendsRight(look.ch);
     for (int line = 0; line < kCellHeight; ++line) {
