@@ -308,10 +308,8 @@ void WebConsole::queueTone(double hz, double ticks) {
     if (journal_.replaying()) return;
     // A full queue waits for room; the sound itself may run a little ahead
     // of the clock, the pace of the game follows the clock.
-    while (schedule_.full(seconds())) {
+    while (schedule_.full(seconds()))
         sleepUntil(std::chrono::nanoseconds(static_cast<long long>(schedule_.roomAt() * 1e9)));
-        present();
-    }
     schedule_.add(seconds(), ticks / kTicksPerSecond);
     if (feed_) {
         feed_->push(hz, ticks);

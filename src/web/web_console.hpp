@@ -120,7 +120,9 @@ protected:
 
 private:
     std::chrono::nanoseconds sinceStart() const override;
-    void refresh() override { present(); }
+    // Nothing to catch up with; the screen is drawn as the program next
+    // yields (sleepUntil).
+    void refresh() override {}
     // The next key of the type-ahead buffer (the screen is drawn when the
     // program next yields to the browser, which shows nothing before).
     Key liveKey();
