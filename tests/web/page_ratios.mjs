@@ -179,7 +179,7 @@ try {
   }
 
   // First visits, each in a fresh profile, in turns.
-  const pairs = quick ? 1 : 5;
+  const pairs = quick ? 1 : 9;
   const first = { game: [], floor: [], ratios: [] };
   for (let i = 0; i < pairs; i++) {
     const g = await launch();
