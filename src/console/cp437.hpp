@@ -12,6 +12,8 @@ char32_t cp437ToUnicode(std::uint8_t code);
 // The code page 437 character for a Unicode code point 32 or above, if the
 // code page has it.
 std::optional<std::uint8_t> unicodeToCp437(char32_t u);
+// `u` as UTF-8 (one to four bytes) at `out`; the end of what was written.
+char* putUtf8(char* out, char32_t u);
 void appendUtf8(std::string& out, char32_t u);
 std::string cp437ToUtf8(std::string_view text);
 // UTF-8 text to code page 437; characters the code page lacks, and broken

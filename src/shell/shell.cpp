@@ -174,16 +174,22 @@ const Glyph& glyphFor(char letter) {
 // The banner's six lines: five of letters and the line below them. One blank
 // column between letters; the title is one word.
 std::vector<std::string> titleBannerLines() {
-    const std::string title = "MOLVELDERSKAMPIOENTJE";
-    std::vector<std::string> lines(6);
-    for (std::size_t i = 0; i < title.size(); ++i) {
-        const Glyph& g = glyphFor(title[i]);
-        for (int r = 0; r < 5; ++r) {
-            if (i > 0) lines[r] += ' ';
-            for (const char* p = g.rows[r]; *p; ++p) lines[r] += (*p == '#') ? '\xB2' : ' ';
-        }
+    constexpr std::string_view title = "MOLVELDERSKAMPIOENTJE";
+    // Each line is made at its full width first and then filled in, not
+    // grown a character at a time (which on the page costs a call into
+    // the browser per character: growing may throw).
+    std::size_t width = title.size() - 1;
+    for (const char letter : title) width += std::string_view(glyphFor(letter).rows[0]).size();
+    std::vector<std::string> lines(6, std::string(width, ' '));
+    std::size_t column = 0;
+    for (const char letter : title) {
+        const Glyph& g = glyphFor(letter);
+        const std::size_t glyphWidth = std::string_view(g.rows[0]).size();
+        for (int r = 0; r < 5; ++r)
+            for (std::size_t k = 0; k < glyphWidth; ++k)
+                if (g.rows[r][k] == '#') lines[static_cast<std::size_t>(r)][column + k] = '\xB2';
+        column += glyphWidth + 1;
     }
-    lines[5] = std::string(lines[0].size(), ' ');
     return lines;
 }
 

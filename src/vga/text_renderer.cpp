@@ -22,18 +22,26 @@ bool blinks(Cell cell) {
 }
 
 void drawCell(const TextRenderer::Look& look, int x0, int y0, int doubling, PixelTarget target) {
-    const std::uint32_t fg = paletteArgb(look.foreground);
-    const std::uint32_t bg = paletteArgb(look.background);
+    const std::uint32_t fg = target.colours ? target.colours[look.foreground & 0x0F] : paletteArgb(look.foreground);
+    const std::uint32_t bg = target.colours ? target.colours[look.background & 0x0F] : paletteArgb(look.background);
+    const std::uint32_t colour[2] = {bg, fg};
     const Glyph& g = glyph(look.ch);
-    const bool ninth = extendsRight(look.ch);
-    for (int line = 0; line < kCellHeight; ++line) {
-        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y0 + line) * target.stride + x0;
+    const unsigned ninth = extendsRight(look.ch) ? 1U : 0U;
+    std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y0) * target.stride + x0;
+    for (int line = 0; line < kCellHeight; ++line, out += target.stride) {
         const bool underline = look.cursor && line >= kCursorFirstLine && line <= kCursorLastLine;
-        const unsigned bits = g[line];
-        for (int column = 0; column < 9; ++column) {
-            const bool lit = underline || (column < 8 ? (bits >> (7 - column)) & 1 : ninth && (bits & 1));
-            const std::uint32_t colour = lit ? fg : bg;
-            for (int d = 0; d < doubling; ++d) *out++ = colour;
+        // The nine columns' pixels, the leftmost in bit 8: the glyph's
+        // eight, and the ninth as the eighth where the character reaches
+        // into it.
+        const unsigned bits = underline ? 0x1FFU : (unsigned{g[line]} << 1) | (ninth & g[line]);
+        if (doubling == 1) {
+            for (int column = 0; column < 9; ++column) out[column] = colour[(bits >> (8 - column)) & 1];
+        } else {
+            for (int column = 0; column < 9; ++column) {
+                const std::uint32_t c = colour[(bits >> (8 - column)) & 1];
+                out[2 * column] = c;
+                out[2 * column + 1] = c;
+            }
         }
     }
 }

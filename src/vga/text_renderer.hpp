@@ -39,10 +39,13 @@ struct ScreenState {
 };
 
 // A caller's buffer of at least kScreenWidth x kScreenHeight pixels;
-// `stride` is the distance between rows in pixels (not bytes).
+// `stride` is the distance between rows in pixels (not bytes). `colours`,
+// when given, are the 16 palette colours as the buffer's own pixel words
+// (a canvas's RGBA bytes, say); without them pixels are ARGB8888.
 struct PixelTarget {
     std::uint32_t* pixels = nullptr;
     int stride = kScreenWidth;
+    const std::uint32_t* colours = nullptr;
 };
 
 struct PixelRect {

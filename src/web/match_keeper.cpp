@@ -26,7 +26,9 @@ constexpr const char* kStamp = MK_MATCH_STAMP;
 }  // namespace
 
 MatchKeeper::MatchKeeper(Game& game, WebConsole& console) : game_(game), console_(console) {
-    console_.onSleep([this] { store(false); });
+    // (Asked here first: until a match is kept, the page's start need not
+    // compile what stores one.)
+    console_.onSleep([this] { if (kept_) store(false); });
     mk_saved_match_keeper(this);
 }
 

@@ -132,11 +132,14 @@ var mkPage = (function () {
     if (!frameRequested) { frameRequested = true; window.requestAnimationFrame(draw); }
   }
 
+  // The canvas and the page's layout are taken and fitted in the first
+  // animation frame that draws: the layout is worked out once, with the
+  // frame's, not while the script and the program start.
   function takeCanvas() {
     if (canvas) return;
     canvas = document.getElementById('screen');
     context = canvas.getContext('2d', { alpha: false });
-    fit();
+    fitLayout();
   }
 
   // One animation frame puts every rectangle that changed since the last
@@ -144,6 +147,7 @@ var mkPage = (function () {
   function draw() {
     frameRequested = false;
     if (!damage || !imagePtr) return;
+    takeCanvas();
     if (reduced) {
       if (!ready) return;
       var ptr = Module._mk_reduced(consolePtr, reduced.w, reduced.h);
@@ -508,7 +512,6 @@ var mkPage = (function () {
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fitLayout);
   if (window.screen && window.screen.orientation && window.screen.orientation.addEventListener)
     window.screen.orientation.addEventListener('change', fitLayout);
-  fitLayout();
   showKeys();
   game.focus({ preventScroll: true });
 
@@ -518,7 +521,6 @@ var mkPage = (function () {
     },
 
     damage: function (ptr, x, y, w, h) {
-      takeCanvas();
       if (ptr !== imagePtr) { imagePtr = ptr; image = null; }
       if (damage) {
         var right = Math.max(damage.x + damage.w, x + w), bottom = Math.max(damage.y + damage.h, y + h);

@@ -1,6 +1,7 @@
 #include "web/page_screen.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "vga/blink_clock.hpp"
@@ -11,9 +12,12 @@ namespace mk::web {
 using vga::kScreenHeight;
 using vga::kScreenWidth;
 
-PageScreen::PageScreen()
-    : argb_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight),
-      rgba_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4) {}
+static_assert(std::endian::native == std::endian::little, "the page's pixel words are RGBA bytes little-endian");
+
+// The pixels are left as they come: the first present draws every one of
+// them (filling 1.2 MB with zeros first cost the page's start more than
+// drawing its first screen).
+PageScreen::PageScreen() : pixels_(new std::uint32_t[static_cast<std::size_t>(kScreenWidth) * kScreenHeight]) {}
 
 std::optional<vga::PixelRect> PageScreen::present(const Console& console, std::chrono::nanoseconds elapsed) {
     vga::ScreenState state;
@@ -22,10 +26,9 @@ std::optional<vga::PixelRect> PageScreen::present(const Console& console, std::c
     state.blinkOn = vga::attributeBlinkOn(elapsed);
     state.cursor = {console.cursorVisible(), console.cursorRow(), console.cursorColumn(),
                     vga::cursorBlinkOn(elapsed)};
-    const auto rects = renderer_.render(console.memory(), state, {argb_.data(), kScreenWidth});
+    const auto rects = renderer_.render(console.memory(), state, {pixels_.get(), kScreenWidth, kRgbaColours.data()});
     shownMemory_ = console.memory();
     shownState_ = state;
-    for (const vga::PixelRect& r : rects) copyToRgba(argb_.data(), kScreenWidth, r, rgba_.data());
     return boundingRect(rects);
 }
 
@@ -36,22 +39,22 @@ std::optional<std::chrono::nanoseconds> PageScreen::nextChange(std::chrono::nano
 const std::uint8_t* PageScreen::reduced(int width, int height) {
     width = std::clamp(width, 1, kScreenWidth);
     height = std::clamp(height, 1, kScreenHeight);
-    reduced_.resize(static_cast<std::size_t>(width) * height * 4);
-    reduceKeepingLines(argb_.data(), shownMemory_, shownState_, width, height, reduced_.data());
-    return reduced_.data();
+    reduced_.resize(static_cast<std::size_t>(width) * height);
+    reduceKeepingLines(pixels_.get(), kRgbaColours, shownMemory_, shownState_, width, height, reduced_.data());
+    return reinterpret_cast<const std::uint8_t*>(reduced_.data());
 }
 
-void reduceKeepingLines(const std::uint32_t* argb, const DisplayMemory& memory, const vga::ScreenState& state,
-                        int width, int height, std::uint8_t* rgba) {
+void reduceKeepingLines(const std::uint32_t* pixels, const Colours& colours, const DisplayMemory& memory,
+                        const vga::ScreenState& state, int width, int height, std::uint32_t* out) {
     const int columns = state.width == 40 ? 40 : 80;
     const int cellWidth = kScreenWidth / columns, cellHeight = kScreenHeight / kRows;
     // Each cell's background as drawn.
     std::vector<std::uint32_t> background(static_cast<std::size_t>(kRows) * columns);
     for (int i = 0; i < kRows * columns; ++i)
         background[static_cast<std::size_t>(i)] =
-            vga::paletteArgb(vga::TextRenderer::lookOf(memory[static_cast<std::size_t>(i)], state, false).background);
+            colours[vga::TextRenderer::lookOf(memory[static_cast<std::size_t>(i)], state, false).background & 0x0F];
     auto foreground = [&](int x, int y) {
-        const std::uint32_t pixel = argb[static_cast<std::size_t>(y) * kScreenWidth + x];
+        const std::uint32_t pixel = pixels[static_cast<std::size_t>(y) * kScreenWidth + x];
         return pixel != background[static_cast<std::size_t>(y / cellHeight) * columns + x / cellWidth];
     };
     // The source box of result pixel i of n over a side of `size`.
@@ -75,7 +78,7 @@ void reduceKeepingLines(const std::uint32_t* argb, const DisplayMemory& memory, 
             while (y < last && !foreground(x, y)) ++y;
             const bool found = y < last;
             if (!found) y = first;
-            rows[static_cast<std::size_t>(j) * kScreenWidth + x] = {argb[static_cast<std::size_t>(y) * kScreenWidth + x],
+            rows[static_cast<std::size_t>(j) * kScreenWidth + x] = {pixels[static_cast<std::size_t>(y) * kScreenWidth + x],
                                                                      found};
         }
     }
@@ -87,26 +90,7 @@ void reduceKeepingLines(const std::uint32_t* argb, const DisplayMemory& memory, 
             int x = first;
             while (x < last && !line[x].foreground) ++x;
             if (x == last) x = first;
-            const std::uint32_t p = line[x].pixel;
-            std::uint8_t* out = rgba + (static_cast<std::size_t>(j) * width + i) * 4;
-            out[0] = static_cast<std::uint8_t>(p >> 16);
-            out[1] = static_cast<std::uint8_t>(p >> 8);
-            out[2] = static_cast<std::uint8_t>(p);
-            out[3] = static_cast<std::uint8_t>(p >> 24);
-        }
-    }
-}
-
-void copyToRgba(const std::uint32_t* argb, int stride, vga::PixelRect rect, std::uint8_t* rgba) {
-    for (int y = rect.y; y < rect.y + rect.h; ++y) {
-        const std::size_t rowStart = static_cast<std::size_t>(y) * stride;
-        for (int x = rect.x; x < rect.x + rect.w; ++x) {
-            const std::uint32_t p = argb[rowStart + x];
-            std::uint8_t* out = rgba + (rowStart + x) * 4;
-            out[0] = static_cast<std::uint8_t>(p >> 16);
-            out[1] = static_cast<std::uint8_t>(p >> 8);
-            out[2] = static_cast<std::uint8_t>(p);
-            out[3] = static_cast<std::uint8_t>(p >> 24);
+            out[static_cast<std::size_t>(j) * width + i] = line[x].pixel;
         }
     }
 }

@@ -1,16 +1,19 @@
 // The page's screen without the browser: the display memory drawn by the
-// VGA renderer with the blink phases of the moment, copied into the RGBA
+// VGA renderer with the blink phases of the moment, straight into the RGBA
 // bytes a canvas ImageData takes, the rectangle that changed, and when the
 // picture will next change by itself (a blink). The page puts the rectangle
 // on its canvas in the next animation frame and sleeps until that change.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "console/console.hpp"
+#include "vga/palette.hpp"
 #include "vga/text_renderer.hpp"
 
 namespace mk::web {
@@ -29,7 +32,7 @@ public:
 
     // kScreenWidth x kScreenHeight pixels, 4 bytes each: red, green, blue,
     // alpha.
-    const std::uint8_t* rgba() const { return rgba_.data(); }
+    const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(pixels_.get()); }
     // The last presented screen reduced to `width` x `height` pixels (at
     // most kScreenWidth x kScreenHeight, at least 1 x 1) in the same RGBA
     // bytes, keeping every line: see reduceKeepingLines. Valid until the
@@ -41,27 +44,40 @@ public:
 
 private:
     vga::TextRenderer renderer_;
-    std::vector<std::uint32_t> argb_;
-    std::vector<std::uint8_t> rgba_;
-    std::vector<std::uint8_t> reduced_;
+    std::unique_ptr<std::uint32_t[]> pixels_;  // kRgbaColours words
+    std::vector<std::uint32_t> reduced_;
     DisplayMemory shownMemory_{};
     vga::ScreenState shownState_;
 };
 
-// The ARGB words of `rect` as RGBA bytes at the same place of an image of
-// the same stride (in pixels).
-void copyToRgba(const std::uint32_t* argb, int stride, vga::PixelRect rect, std::uint8_t* rgba);
+using Colours = std::array<std::uint32_t, 16>;
+constexpr Colours coloursOf(bool rgba) {
+    Colours words{};
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t c = vga::kPalette[static_cast<std::size_t>(i)];
+        const std::uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        words[static_cast<std::size_t>(i)] = rgba ? 0xFF000000u | b << 16 | g << 8 | r : vga::paletteArgb(i);
+    }
+    return words;
+}
+// The 16 palette colours as the words whose bytes in memory are red,
+// green, blue and alpha (the page's pixels, on a little-endian machine as
+// WebAssembly is).
+inline constexpr Colours kRgbaColours = coloursOf(true);
+// The same as ARGB8888 words (the renderer's own).
+inline constexpr Colours kArgbColours = coloursOf(false);
 
-// A text screen's pixels (`argb`, kScreenWidth x kScreenHeight) made
-// smaller, `width` x `height`, so that no line of the picture disappears:
-// each pixel of the result stands for a box of the screen's pixels and
-// takes, of those, the first that is drawn in its cell's foreground (a
-// stroke of a character, a line of the board or the frame, the cursor),
-// or else the cell's background. Done one direction, then the other. Thin
-// strokes stay, at least a pixel wide; gaps between strokes may close.
-// `memory` and `state` are the screen drawn. The result is RGBA bytes.
-void reduceKeepingLines(const std::uint32_t* argb, const DisplayMemory& memory, const vga::ScreenState& state,
-                        int width, int height, std::uint8_t* rgba);
+// A text screen's pixels (`pixels`, kScreenWidth x kScreenHeight, in the
+// words of `colours`) made smaller, `width` x `height`, so that no line of
+// the picture disappears: each pixel of the result stands for a box of the
+// screen's pixels and takes, of those, the first that is drawn in its
+// cell's foreground (a stroke of a character, a line of the board or the
+// frame, the cursor), or else the cell's background. Done one direction,
+// then the other. Thin strokes stay, at least a pixel wide; gaps between
+// strokes may close. `memory` and `state` are the screen drawn. The result
+// is in the same words as the source.
+void reduceKeepingLines(const std::uint32_t* pixels, const Colours& colours, const DisplayMemory& memory,
+                        const vga::ScreenState& state, int width, int height, std::uint32_t* out);
 
 // The smallest rectangle holding all of `rects`; nothing when there are none.
 std::optional<vga::PixelRect> boundingRect(const std::vector<vga::PixelRect>& rects);

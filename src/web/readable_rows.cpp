@@ -18,13 +18,17 @@ ReadableRows readableRows(const DisplayMemory& memory, int width) {
         const Cell* row = memory.data() + r * width;
         int end = width;
         while (end > 0 && blank(row[end - 1].ch)) --end;
-        std::string& text = rows[r];
+        // The row made in place, then taken as a whole (on the page a
+        // string that grows costs a call into the browser each time).
+        char text[80 * 3];  // code page 437 has no character past three bytes
+        char* out = text;
         for (int c = 0; c < end; ++c) {
             if (blank(row[c].ch))
-                text += ' ';
+                *out++ = ' ';
             else
-                appendUtf8(text, cp437ToUnicode(row[c].ch));
+                out = putUtf8(out, cp437ToUnicode(row[c].ch));
         }
+        rows[r].assign(text, out);
     }
     return rows;
 }

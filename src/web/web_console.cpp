@@ -254,6 +254,10 @@ std::optional<std::chrono::nanoseconds> WebConsole::frontEndDeadline() const {
 }
 
 void WebConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
+    // The browser shows nothing while the program runs: what the screen
+    // holds is drawn once, as the program yields (at the page's start only
+    // the main menu, not every screen drawn on the way to it).
+    present();
     const int ms = timeoutFor(wake);  // -1: no timer, only a key wakes the page
     if (onSleep_) onSleep_();
     publishPresses();

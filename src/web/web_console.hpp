@@ -116,7 +116,9 @@ protected:
 
 private:
     std::chrono::nanoseconds sinceStart() const override;
-    void refresh() override { present(); }
+    // Nothing to act on; the screen is drawn as the program next yields
+    // to the browser (sleep), which shows nothing before.
+    void refresh() override {}
     // Hands WebAudio the sound due now.
     void catchUp() override { pumpAudio(); }
     std::optional<std::chrono::nanoseconds> pictureChange(std::chrono::nanoseconds now) const override {

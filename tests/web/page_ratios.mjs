@@ -94,6 +94,7 @@ async function launch() {
   browsers.push(browser);
   const page = (await browser.pages())[0] || await browser.newPage();
   await page.setViewport({ width: 1440, height: 800 });
+  await page.evaluateOnNewDocument(noteMenuDrawn, menuDrawn.toString());
   return { browser, page, userDataDir };
 }
 async function close(b) {
@@ -112,11 +113,35 @@ const menuDrawn = () => {
   const s = window.mkTest && window.mkTest.screen();
   return !!s && s.rows[19].includes('Kies een mogelijkheid');
 };
-// Navigation to the drawn menu, by the page's own clock.
+// The moment the game's menu is drawn, taken by the page itself as the
+// floor takes its own: the start of the animation frame that shows the
+// pixels of the putImageData that put the menu on the canvas (the frame
+// the game draws in, or the next one when it was put outside a frame, as
+// the floor puts its pixels). Asked for from here instead, the moment
+// would come only after the browser has told this script of the document
+// and the script's poll has been set up in the page: 10-20 ms later on a
+// busy machine, which the floor, timing itself, does not pay.
+function noteMenuDrawn(shows) {
+  const menu = new Function(`return (${shows})();`);
+  const frame = window.requestAnimationFrame.bind(window);
+  let frameStart = null;  // inside an animation frame's callbacks: when it began
+  window.requestAnimationFrame = (callback) => frame((t) => {
+    frameStart = performance.now();
+    try { callback(t); } finally { frameStart = null; }
+  });
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    if (window.mkDrawnSeen || !menu()) return;
+    window.mkDrawnSeen = true;
+    if (frameStart !== null) window.mkDrawn = frameStart;
+    else frame(() => { window.mkDrawn = performance.now(); });
+  };
+}
 async function gameStart(page, url) {
   await page.goto(url, { waitUntil: 'domcontentloaded' });
-  await page.waitForFunction(menuDrawn, { polling: 'raf', timeout: 30000 });
-  return page.evaluate(() => performance.now());
+  await page.waitForFunction(() => window.mkDrawn, { polling: 'raf', timeout: 30000 });
+  return page.evaluate(() => window.mkDrawn);
 }
 async function floorStart(page, url) {
   await page.goto(url, { waitUntil: 'domcontentloaded' });
@@ -154,7 +179,7 @@ try {
   }
 
   // First visits, each in a fresh profile, in turns.
-  const pairs = quick ? 1 : 5;
+  const pairs = quick ? 1 : 9;
   const first = { game: [], floor: [], ratios: [] };
   for (let i = 0; i < pairs; i++) {
     const g = await launch();

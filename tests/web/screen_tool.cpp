@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         const int w = argc == 6 ? std::atoi(argv[4]) : mk::vga::kScreenWidth;
         const int h = argc == 6 ? std::atoi(argv[5]) : mk::vga::kScreenHeight;
         if (w < 1 || h < 1 || w > mk::vga::kScreenWidth || h > mk::vga::kScreenHeight) return 2;
-        std::vector<std::uint8_t> reduced(static_cast<std::size_t>(w) * h * 4);
+        std::vector<std::uint32_t> reducedArgb(static_cast<std::size_t>(w) * h);
+        std::vector<std::uint8_t> reduced(reducedArgb.size() * 4);
         std::ofstream out(argv[3], std::ios::binary);
         std::vector<std::uint32_t> argb(mk::vga::kScreenWidth * mk::vga::kScreenHeight);
         std::vector<std::uint8_t> rgba(argb.size() * 4);
@@ -89,7 +90,14 @@ int main(int argc, char** argv) {
                     rgba[4 * i + 3] = 0xFF;
                 }
                 if (argc == 6) {
-                    mk::web::reduceKeepingLines(argb.data(), screen.memory, state, w, h, reduced.data());
+                    mk::web::reduceKeepingLines(argb.data(), mk::web::kArgbColours, screen.memory, state, w, h,
+                                                reducedArgb.data());
+                    for (std::size_t i = 0; i < reducedArgb.size(); ++i) {
+                        reduced[4 * i] = static_cast<std::uint8_t>(reducedArgb[i] >> 16);
+                        reduced[4 * i + 1] = static_cast<std::uint8_t>(reducedArgb[i] >> 8);
+                        reduced[4 * i + 2] = static_cast<std::uint8_t>(reducedArgb[i]);
+                        reduced[4 * i + 3] = 0xFF;
+                    }
                     out.write(reinterpret_cast<const char*>(reduced.data()), static_cast<std::streamsize>(reduced.size()));
                     continue;
                 }
