@@ -216,7 +216,11 @@ async function typeCharacter(cdp, character) {
 // The CSS pixel at the middle of the text cell (row, column) of the screen
 // shown, from the canvas's box on the page.
 async function cellPoint(page, row, column) {
-  return page.evaluate((row, column) => {
+  return page.evaluate(async (row, column) => {
+    // The page fits its canvas in the animation frame that first draws: a
+    // press is aimed once the frames asked for so far have run, as a
+    // player aims at what has been shown.
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
     const box = document.getElementById('screen').getBoundingClientRect();
     const width = window.mkTest.screen().width;
     return { x: box.left + (column - 0.5) * box.width / width, y: box.top + (row - 0.5) * box.height / 25 };
