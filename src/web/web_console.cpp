@@ -258,7 +258,12 @@ void WebConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
     // holds is drawn once, as the program yields (at the page's start only
     // the main menu, not every screen drawn on the way to it).
     present();
-    const int ms = timeoutFor(wake);  // -1: no timer, only a key wakes the page
+    // What has just been drawn may blink (a prompt, the cursor): its next
+    // phase is due too, also when it was drawn in its dark phase.
+    WakeSources due;
+    due.deadline = wake;
+    due.picture = pictureChange(sinceStart());
+    const int ms = timeoutFor(nextWake(due));  // -1: no timer, only a key wakes the page
     if (onSleep_) onSleep_();
     publishPresses();
     mk_page_sleep(ms);

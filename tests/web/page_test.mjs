@@ -281,6 +281,26 @@ async function waitForLive(page, text, seconds = 10) {
   }
   throw new Error(`the live region did not say "${text}"; it says "${now}"`);
 }
+// Whether the text on `row` blinks on the canvas, as a player sees it:
+// within 1.5 s it is seen lit (a bright pixel on the row) and seen dark.
+async function blinksOnCanvas(page, row) {
+  return page.evaluate(async (row) => {
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d', { alpha: false });
+    const height = canvas.height / 25;
+    let lit = false, dark = false;
+    const end = performance.now() + 1500;
+    while (performance.now() < end && !(lit && dark)) {
+      await new Promise((done) => requestAnimationFrame(done));
+      const d = context.getImageData(0, Math.floor((row - 1) * height), canvas.width, Math.ceil(height)).data;
+      let on = false;
+      for (let i = 0; i < d.length && !on; i += 4) on = d[i] + d[i + 1] + d[i + 2] > 300;
+      if (on) lit = true;
+      else dark = true;
+    }
+    return { lit, dark };
+  }, row);
+}
 // Counts the changes to the page's document from now on.
 const countMutations = (page) => page.evaluate(() => {
   window.mkMutations = 0;
@@ -849,6 +869,10 @@ async function phoneMatch() {
     }
     await waitForText(page, 'Druk op een toets', 20);
     assert(viaKeys, 'no move was made by the soft keys');
+    // The prompt, drawn as the page yields, blinks from its first phase on,
+    // whichever phase it was drawn in.
+    const prompt = await blinksOnCanvas(page, 25);
+    assert(prompt.lit && prompt.dark, `the prompt on the canvas: ${JSON.stringify(prompt)}`);
   });
 
   await check('"Verder" at the end of the round, the results, a tap, and the main menu again', async () => {
