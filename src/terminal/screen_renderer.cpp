@@ -113,9 +113,9 @@ void ScreenRenderer::draw(const std::vector<CellDraw>& draws) {
     // A concealed character where the terminal cannot conceal is a blank.
     const bool conceals = !out_.capabilities().invis.empty();
     auto sameLook = [](const CellLook& a, const CellLook& b) {
-        if (showsOnlyBackground(a) && showsOnlyBackground(b))
-            return a.background == b.background && a.reverse == b.reverse;
-        return a == b;
+        if (a == b) return true;
+        return showsOnlyBackground(a) && showsOnlyBackground(b) && a.background == b.background &&
+               a.reverse == b.reverse;
     };
     int runRow = 0, runColumn = 0, count = 0;  // count 0: no run yet
     char32_t runGlyph = U' ';
