@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -293,21 +294,31 @@ TEST(TerminalOutput, CursorMovementsAreTheDescriptionsOwn) {
     }
 }
 
-// setaf and setab are formatted once, when first used: the same bytes as
-// terminfo gives for every colour, also when asked again.
+// setaf and setab are formatted once, when first used, and kept for the
+// first colours asked for: the same bytes as terminfo gives for every
+// colour, kept or not, also when asked again.
 TEST(TerminalOutput, ColourTablesHoldTerminfosOwnSequences) {
     for (const char* type : {"xterm-256color", "xterm", "linux"}) {
         SCOPED_TRACE(type);
         if (!terminfo::load(type, -1)) continue;
         const TerminalCapabilities caps = TerminalCapabilities::fromTerminfo();
-        ASSERT_EQ(caps.foregrounds.size(), static_cast<std::size_t>(std::min(caps.colours, 256)));
-        ASSERT_EQ(caps.backgrounds.size(), caps.foregrounds.size());
+        ASSERT_EQ(caps.foregrounds.count, 0u);
+        const int colours = std::min(caps.colours, 256);
         for (int pass = 0; pass < 2; ++pass)
-            for (int colour = 0; colour < static_cast<int>(caps.foregrounds.size()); ++colour) {
+            for (int colour = 0; colour < colours; ++colour) {
                 EXPECT_EQ(caps.colourSequence(true, colour), terminfo::with("setaf", colour)) << colour;
                 EXPECT_EQ(caps.colourSequence(false, colour), terminfo::with("setab", colour)) << colour;
-                EXPECT_EQ(caps.foregrounds[colour], terminfo::with("setaf", colour)) << colour;
             }
+        const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(colours), TerminalCapabilities::kKeptColours);
+        ASSERT_EQ(caps.foregrounds.count, kept);
+        ASSERT_EQ(caps.backgrounds.count, kept);
+        for (std::size_t i = 0; i < kept; ++i) {
+            EXPECT_EQ(caps.foregrounds.entries[i].colour, static_cast<int>(i));
+            EXPECT_EQ(caps.foregrounds.entries[i].sequence, terminfo::with("setaf", static_cast<int>(i))) << i;
+        }
+        // Outside the terminal's colours nothing is kept.
+        EXPECT_EQ(caps.colourSequence(true, colours + 1), terminfo::with("setaf", colours + 1));
+        EXPECT_EQ(caps.foregrounds.count, kept);
         terminfo::unload();
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -135,18 +136,26 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
 }  // namespace
 
 void SignalRelay::install(int sig, void (*handler)(int), int flags, bool onlyDefault) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) != 0) return;  // not a signal here
-    // A signal the program was started with ignored (nohup, a background
-    // job) stays ignored.
-    if (old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
-    // Someone else's handler (a sanitizer's, a profiler's) stays.
-    if (onlyDefault && (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO))) return;
+    // One call sets the handler and says what was there; the rare signal
+    // whose handling stays as it was gets it back at once. All signals are
+    // held back meanwhile (see the constructor), so none can meet the
+    // handler that was set only for a moment.
     struct sigaction sa {};
     sa.sa_handler = handler;
     sa.sa_flags = flags;
     sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
+    struct sigaction old {};
+    if (sigaction(sig, &sa, &old) != 0) return;  // not a signal here
+    // A signal the program was started with ignored (nohup, a background
+    // job) stays ignored; someone else's handler (a sanitizer's, a
+    // profiler's) stays.
+    const bool ignored = old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO);
+    const bool foreign = old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO);
+    if (ignored || (onlyDefault && foreign)) {
+        // Setting SIG_IGN again also drops a signal that came meanwhile.
+        sigaction(sig, &old, nullptr);
+        return;
+    }
     saved_.push_back({sig, old});
 }
 
@@ -163,6 +172,14 @@ SignalRelay::SignalRelay() {
                                                     : "systeemfout " + std::to_string(errno)));
     gWakeRead = wakePipe[0];
     gWakeWrite = wakePipe[1];
+    // Every signal held back while the handlers change: a signal that
+    // comes meanwhile waits and then meets the handling that was decided
+    // on. The relay is made before the program starts any thread.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    saved_.reserve(std::size(kStopSignals) + std::size(kOtherEndingSignals) +
+                   static_cast<std::size_t>(SIGRTMAX - SIGRTMIN + 1) + 3 + std::size(kFatalSignals));
     for (int sig : kStopSignals) install(sig, onStopSignal, 0);
     for (int sig : kOtherEndingSignals) install(sig, onStopSignal, 0, true);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onStopSignal, 0, true);
@@ -170,6 +187,7 @@ SignalRelay::SignalRelay() {
     install(SIGTSTP, onSuspend, 0);
     install(SIGCONT, onContinue, 0);
     for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     gPreviousTerminate = std::set_terminate(onTerminate);
 }
 

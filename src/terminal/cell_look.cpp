@@ -53,10 +53,6 @@ std::array<char32_t, 2> doubledGlyphs(std::uint8_t code) {
     return {glyph, U' '};
 }
 
-bool showsOnlyBackground(const CellLook& look) {
-    return look.glyphs[0] == U' ' && (look.width < 2 || look.glyphs[1] == U' ');
-}
-
 CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn) {
     const int fg = cell.attr & 0x0F;
     const int bg = (cell.attr >> 4) & 0x07;

@@ -46,7 +46,9 @@ CellLook lookOfCell(Cell cell, ColourDepth depth, bool doubleWidth, bool blinkOn
 
 // True when the look shows nothing but its background, so that any
 // foreground may draw it.
-bool showsOnlyBackground(const CellLook& look);
+inline bool showsOnlyBackground(const CellLook& look) {
+    return look.glyphs[0] == U' ' && (look.width < 2 || look.glyphs[1] == U' ');
+}
 
 // The second terminal column of a 40-column cell showing `code`, and what
 // its first column shows.

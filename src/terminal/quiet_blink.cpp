@@ -49,13 +49,16 @@ void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memor
     started_ = true;
     const unsigned previous = generation_;
     generation_ = generation;
+    // Over a cleared screen nothing is hidden yet: every cell is drawn as
+    // it is.
+    if (fresh) return;
 
     for (CellDraw& d : draws) {
         const auto k = static_cast<std::size_t>(cellOf(d));
         const Cell now = memory[k];
         const Cell before = shown.cells[k];
         // Cells with the blink bit blink by their look alone.
-        if (fresh || ((now.attr | before.attr) & 0x80)) {
+        if ((now.attr | before.attr) & 0x80) {
             hidden_[k] = 0;
             continue;
         }

@@ -11,6 +11,7 @@ namespace {
 // Four cells at a time: the display memory read as 64-bit words.
 constexpr int kCellsAWord = 4;
 static_assert(sizeof(Cell) == 2 && kCells % kCellsAWord == 0);
+static_assert(40 % kCellsAWord == 0 && 80 % kCellsAWord == 0, "a word of cells on one row");
 
 std::uint64_t wordAt(const DisplayMemory& memory, int cell) {
     std::uint64_t word;
@@ -68,6 +69,9 @@ void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
                 const std::uint64_t now = wordAt(memory, i);
                 if (now == wordAt(shown.cells, i) && !(now & mask)) continue;
             }
+            // A word's cells are on one row (the widths are multiples of
+            // a word): one division a word, not one a cell.
+            const int row = i / width, firstColumn = i % width;
             for (int k = i; k < i + kCellsAWord; ++k) {
                 const Cell cell = memory[static_cast<std::size_t>(k)];
                 const bool blinks = (cell.attr & 0x80) != 0;
@@ -78,7 +82,7 @@ void planScreenUpdate(const DisplayMemory& memory, int width, ColourDepth depth,
                     lastCell = cell;
                     haveLast = true;
                 }
-                draws.push_back({k / width, (k % width) * lastLook.width, lastLook});
+                draws.push_back({row, (firstColumn + k - i) * lastLook.width, lastLook});
             }
         }
     }

@@ -112,10 +112,13 @@ void ScreenRenderer::draw(const std::vector<CellDraw>& draws) {
     // found as the columns go by, with nothing set aside for them.
     // A concealed character where the terminal cannot conceal is a blank.
     const bool conceals = !out_.capabilities().invis.empty();
+    // Field by field: the run's test for every column, cheaper than the
+    // comparison of the whole looks as memory.
     auto sameLook = [](const CellLook& a, const CellLook& b) {
-        if (showsOnlyBackground(a) && showsOnlyBackground(b))
-            return a.background == b.background && a.reverse == b.reverse;
-        return a == b;
+        if (a.background != b.background || a.reverse != b.reverse) return false;
+        if (showsOnlyBackground(a) && showsOnlyBackground(b)) return true;
+        return a.glyphs[0] == b.glyphs[0] && a.glyphs[1] == b.glyphs[1] && a.width == b.width &&
+               a.foreground == b.foreground && a.bold == b.bold && a.concealed == b.concealed;
     };
     int runRow = 0, runColumn = 0, count = 0;  // count 0: no run yet
     char32_t runGlyph = U' ';

@@ -57,22 +57,18 @@ TerminalCapabilities TerminalCapabilities::fromTerminfo() {
     c.lastCellScrolls = terminfo::flag("am") && !terminfo::flag("xenl");
     c.repeats = terminfo::with("rep", 'x', 5) == "x\x1b[4b";
     c.cursorTemplate = verifiedCursorTemplate(c.cup);
-    // Formatted when first used: a screen needs a few of the 256.
-    if (c.hasColour) {
-        const auto n = static_cast<std::size_t>(std::min(c.colours, 256));
-        c.foregrounds.assign(n, std::string());
-        c.backgrounds.assign(n, std::string());
-    }
     return c;
 }
 
 std::string TerminalCapabilities::colourSequence(bool foreground, int colour) const {
     const char* capability = foreground ? "setaf" : "setab";
-    std::vector<std::string>& table = foreground ? foregrounds : backgrounds;
-    if (colour < 0 || colour >= static_cast<int>(table.size())) return terminfo::with(capability, colour);
-    std::string& kept = table[static_cast<std::size_t>(colour)];
-    if (kept.empty()) kept = terminfo::with(capability, colour);
-    return kept;
+    KeptColours& kept = foreground ? foregrounds : backgrounds;
+    for (std::size_t i = 0; i < kept.count; ++i)
+        if (kept.entries[i].colour == colour) return kept.entries[i].sequence;
+    std::string sequence = terminfo::with(capability, colour);
+    if (kept.count < kKeptColours && colour >= 0 && colour < std::min(colours, 256))
+        kept.entries[kept.count++] = {colour, sequence};
+    return sequence;
 }
 
 std::string TerminalCapabilities::resetSequence() const {

@@ -11,6 +11,8 @@
 // hold the program up while nobody reads the terminal.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,11 +54,22 @@ struct TerminalCapabilities {
     // terminfo gives (tried on positions all over a large window).
     std::optional<CursorTemplate> cursorTemplate;
     // setaf (`foreground`) or setab of `colour`: formatted by terminfo the
-    // first time it is asked for, for each of the terminal's colours (at
-    // most 256), and kept; a colour beyond them is formatted every time.
+    // first time it is asked for and kept, for the first `kKeptColours`
+    // colours asked for on each side (a screen uses 16 foregrounds and 8
+    // backgrounds at most); a colour beyond them is formatted every time.
     std::string colourSequence(bool foreground, int colour) const;
-    // The sequences formatted so far; an empty one is not yet formatted.
-    mutable std::vector<std::string> foregrounds, backgrounds;
+    // The sequences formatted so far, in the order first asked for; short
+    // enough to need no allocation of their own.
+    static constexpr std::size_t kKeptColours = 16;
+    struct KeptColour {
+        int colour = -1;
+        std::string sequence;
+    };
+    struct KeptColours {
+        std::array<KeptColour, kKeptColours> entries{};
+        std::size_t count = 0;
+    };
+    mutable KeptColours foregrounds, backgrounds;
     // Read from the loaded terminal description.
     static TerminalCapabilities fromTerminfo();
     // What gives the terminal back: mouse reports off, Alt as it was,
