@@ -29,8 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 using Time = mk::KeyByteDecoder::TimePoint;
 
-void checkShape(mk::PcKey key, bool unmappedAllowed) {
-    const mk::Key k = key.toKey();
+void checkShape(mk::Key key, bool unmappedAllowed) {
+    const mk::Key k = key;
     if (k.empty() || k.size() > 2) __builtin_trap();
     if (k.size() == 2) {
         const auto scan = static_cast<unsigned char>(k[1]);
@@ -48,23 +48,23 @@ void checkShape(mk::PcKey key, bool unmappedAllowed) {
 }
 
 void checkStillDecodes() {
-    if (mk::keyForCapability("kcuu1") != mk::pc_keys::up) __builtin_trap();
-    if (mk::decodeCharacter(27) != mk::pc_keys::escape) __builtin_trap();
-    if (mk::decodeCharacter(0xE9) != mk::PcKey::character(0x82)) __builtin_trap();  // é
-    if (mk::decodeCharacter('J') != mk::PcKey::character('J')) __builtin_trap();
+    if (mk::keyForCapability("kcuu1") != mk::keys::up) __builtin_trap();
+    if (mk::decodeCharacter(27) != mk::keys::escape) __builtin_trap();
+    if (mk::decodeCharacter(0xE9) != mk::Key::character(0x82)) __builtin_trap();  // é
+    if (mk::decodeCharacter('J') != mk::Key::character('J')) __builtin_trap();
 }
 
 // Sequences a terminal description might list, some of them clashing with
 // the built-in ones (FreeBSD's console sends ESC [ M for F1).
-std::vector<std::pair<std::string, mk::PcKey>> listedSequences() {
-    return {{"\x1bOA", mk::pc_keys::up},     {"\x1b[1~", mk::pc_keys::home}, {"\x1b[M", mk::pc_keys::f1},
-            {"\x1b[I", mk::pc_keys::pageUp}, {"\x7f", mk::pc_keys::backspace},
-            {"\x1b[2~", mk::pc_keys::insert}, {"\x1b[2~x", mk::pc_keys::f10}};
+std::vector<std::pair<std::string, mk::Key>> listedSequences() {
+    return {{"\x1bOA", mk::keys::up},     {"\x1b[1~", mk::keys::home}, {"\x1b[M", mk::keys::f1},
+            {"\x1b[I", mk::keys::pageUp}, {"\x7f", mk::keys::backspace},
+            {"\x1b[2~", mk::keys::insert}, {"\x1b[2~x", mk::keys::f10}};
 }
 
 void checkInputs(const std::vector<mk::DecodedInput>& inputs) {
     for (const mk::DecodedInput& input : inputs) {
-        if (const mk::PcKey* k = std::get_if<mk::PcKey>(&input)) {
+        if (const mk::Key* k = std::get_if<mk::Key>(&input)) {
             checkShape(*k, true);
             continue;
         }
@@ -75,10 +75,10 @@ void checkInputs(const std::vector<mk::DecodedInput>& inputs) {
     }
 }
 
-std::vector<mk::PcKey> keysOf(const std::vector<mk::DecodedInput>& inputs) {
-    std::vector<mk::PcKey> keys;
+std::vector<mk::Key> keysOf(const std::vector<mk::DecodedInput>& inputs) {
+    std::vector<mk::Key> keys;
     for (const mk::DecodedInput& input : inputs)
-        if (const mk::PcKey* k = std::get_if<mk::PcKey>(&input)) keys.push_back(*k);
+        if (const mk::Key* k = std::get_if<mk::Key>(&input)) keys.push_back(*k);
     return keys;
 }
 
@@ -86,14 +86,14 @@ std::vector<mk::PcKey> keysOf(const std::vector<mk::DecodedInput>& inputs) {
 // four bits: its length; high four bits: the pause before it) and its bytes.
 void fuzzByteDecoder(const std::uint8_t* data, std::size_t size) {
     const bool listed = size > 0 && (data[0] & 0x80) != 0;
-    mk::KeyByteDecoder timed(listed ? listedSequences() : std::vector<std::pair<std::string, mk::PcKey>>{});
-    mk::KeyByteDecoder oneRead(listed ? listedSequences() : std::vector<std::pair<std::string, mk::PcKey>>{});
-    mk::KeyByteDecoder sameMoment(listed ? listedSequences() : std::vector<std::pair<std::string, mk::PcKey>>{});
-    mk::KeyByteDecoder keysOnly(listed ? listedSequences() : std::vector<std::pair<std::string, mk::PcKey>>{});
+    mk::KeyByteDecoder timed(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
+    mk::KeyByteDecoder oneRead(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
+    mk::KeyByteDecoder sameMoment(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
+    mk::KeyByteDecoder keysOnly(listed ? listedSequences() : std::vector<std::pair<std::string, mk::Key>>{});
     const Time start = Time{} + 1000s;
     Time now = start;
     std::vector<mk::DecodedInput> keys, whole, split;
-    std::vector<mk::PcKey> onlyKeys;
+    std::vector<mk::Key> onlyKeys;
     std::string all;
 
     std::size_t i = size > 0 ? 1 : 0;
@@ -137,9 +137,9 @@ void fuzzByteDecoder(const std::uint8_t* data, std::size_t size) {
     checkInputs(keys);
     keys.clear();
     timed.feed("1", now + 1s, keys);
-    if (keys != std::vector<mk::DecodedInput>{mk::PcKey::character('1')}) __builtin_trap();
+    if (keys != std::vector<mk::DecodedInput>{mk::Key::character('1')}) __builtin_trap();
     timed.feed("\x1b[A", now + 2s, keys);
-    if (keysOf(keys) != std::vector<mk::PcKey>{mk::PcKey::character('1'), mk::pc_keys::up}) __builtin_trap();
+    if (keysOf(keys) != std::vector<mk::Key>{mk::Key::character('1'), mk::keys::up}) __builtin_trap();
     timed.feed("\x1b[<0;3;4M\x1b[<0;3;4m", now + 3s, keys);
     if (keys.size() != 4 || !std::get<mk::MouseReport>(keys[2]).leftPress() ||
         !std::get<mk::MouseReport>(keys[3]).leftRelease())
@@ -157,10 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i + 4 <= size; i += 4) {
         std::uint32_t value;
         std::memcpy(&value, data + i, 4);
-        const mk::PcKey k = mk::decodeCharacter(value);
+        const mk::Key k = mk::decodeCharacter(value);
         if (!k.none()) checkShape(k, false);
     }
-    if (const mk::PcKey k = mk::keyForCapability(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (const mk::Key k = mk::keyForCapability(std::string_view(reinterpret_cast<const char*>(data), size));
         !k.none())
         checkShape(k, false);
     checkStillDecodes();

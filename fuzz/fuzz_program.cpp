@@ -22,7 +22,7 @@ mk::Key keyFor(std::uint8_t b) {
     constexpr std::size_t n = sizeof table / sizeof table[0];
     if (b < 2 * n) return table[b % n];
     if (b >= 250) return keys::extended(static_cast<std::uint8_t>(b * 7));
-    return Key(1, static_cast<char>(b));
+    return Key::character(b);
 }
 
 }  // namespace
