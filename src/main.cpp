@@ -1,6 +1,15 @@
 // MOLVELDERSKAMPIOENTJE: the command line, a console (the terminal or a
 // window), the random source and the game, wired together. The window
 // lives in the SDL module, loaded only when a window is to be opened.
+//
+// Built two ways. On the system's shared libraries (MK_HANDS_OVER 0) the
+// program loads the SDL module itself, for a window at the start and for
+// the terminal's tones at the first; as the SDL program beside a static
+// one (MK_SOUND_PROCESS 1) it is also that program's sound process.
+// Linked statically (MK_HANDS_OVER 1), without a dynamic loader to load
+// the module, it hands a window session to the SDL program and sends the
+// terminal's tones to it (sdl_module/sdl_program.hpp, sound_process.hpp).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,11 +25,28 @@
 #include "launch/screen_reader.hpp"
 #include "game/game_state.hpp"
 #include "shell/shell.hpp"
+#if MK_HANDS_OVER
+#include "sdl_module/sdl_program.hpp"
+#include "sdl_module/sound_process.hpp"
+#else
 #include "sdl_module/sdl_library.hpp"
+#endif
+#if MK_SOUND_PROCESS
+#include "sdl_module/sound_process.hpp"
+#endif
 #include "terminal/reading_console.hpp"
 #include "terminal/terminal_console.hpp"
 
 namespace {
+
+// The terminal's speaker at its first tone.
+mk::TonePlayerLoader speaker() {
+#if MK_HANDS_OVER
+    return &mk::startSoundProcess;
+#else
+    return mk::moduleTonePlayerLoader();
+#endif
+}
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
@@ -63,7 +89,7 @@ int printed(const std::string& text) {
 // The game in the reading mode; `firstLine` says why and how to get the
 // full screen when the program chose the mode itself.
 int playReading(const std::string& firstLine) {
-    mk::ReadingConsole console(firstLine);
+    mk::ReadingConsole console(firstLine, speaker());
     const int status = play(console);
     console.restoreTerminal();
     return status;
@@ -75,6 +101,13 @@ constexpr const char* kHowToGetTheFullScreen =
 }  // namespace
 
 int main(int argc, char** argv) {
+#if MK_SOUND_PROCESS
+    // Started by the static program with a socket for its input.
+    struct stat input {};
+    if (argc == 2 && std::string_view(argv[1]) == mk::kSoundProcessArgument && fstat(STDIN_FILENO, &input) == 0 &&
+        S_ISSOCK(input.st_mode))
+        return mk::runSoundProcess(STDIN_FILENO);
+#endif
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const char* reading = std::getenv(mk::kReadingVariable);
     const bool hasDisplay = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
@@ -105,6 +138,15 @@ int main(int argc, char** argv) {
     }
     try {
         if (choice.frontEnd == mk::FrontEnd::window) {
+#if MK_HANDS_OVER
+            // Before anything is drawn; returns only when it cannot.
+            const std::string why = mk::handOverToSdlProgram(argv);
+            std::fprintf(stderr,
+                         "molvelderskampioentje: het venster kan niet worden geopend: SDL2 kan niet "
+                         "worden geladen (%s)\n",
+                         why.c_str());
+            return 1;
+#else
             std::string why;
             const std::unique_ptr<mk::SdlLibrary> sdl = mk::SdlLibrary::load(why);
             if (!sdl) {
@@ -117,6 +159,7 @@ int main(int argc, char** argv) {
             const std::unique_ptr<mk::Console> console =
                 sdl->module().openWindow(isSet("NO_COLOR"), "molvelderskampioentje");
             return play(*console);
+#endif
         }
         if (choice.style == mk::TerminalStyle::reading) return playReading({});
         if (choice.style == mk::TerminalStyle::automatic) {
@@ -132,7 +175,7 @@ int main(int argc, char** argv) {
         }
         std::unique_ptr<mk::TerminalConsole> console;
         try {
-            console = std::make_unique<mk::TerminalConsole>();
+            console = std::make_unique<mk::TerminalConsole>(speaker());
         } catch (const mk::TerminalCannotDraw&) {
             // Not a screen, but lines it can take.
             if (choice.style == mk::TerminalStyle::fullScreen) throw;

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<mk::SdlLibrary> library;
     std::unique_ptr<mk::TonePlayer> player;
     if (lazy) {
-        player = mk::makeLazyTonePlayer();
+        player = mk::makeLazyTonePlayer(mk::moduleTonePlayerLoader());
     } else {
         std::string why;
         library = mk::SdlLibrary::load(why);

@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "sdl_module/sdl_library.hpp"
 
 namespace mk {
 
@@ -77,16 +76,6 @@ private:
 
 std::unique_ptr<TonePlayer> makeLazyTonePlayer(TonePlayerLoader load) {
     return std::make_unique<LazyTonePlayer>(std::move(load));
-}
-
-std::unique_ptr<TonePlayer> makeLazyTonePlayer() {
-    // The module is held by the loader, which outlives the player it made.
-    auto library = std::make_shared<std::unique_ptr<SdlLibrary>>();
-    return makeLazyTonePlayer([library]() -> std::unique_ptr<TonePlayer> {
-        std::string why;
-        *library = SdlLibrary::load(why);
-        return *library ? (*library)->module().makeTonePlayer() : nullptr;
-    });
 }
 
 }  // namespace mk

@@ -18,7 +18,5 @@ using TonePlayerLoader = std::function<std::unique_ptr<TonePlayer>()>;
 
 // The lazy player on `load`, called at the first tone at most once.
 std::unique_ptr<TonePlayer> makeLazyTonePlayer(TonePlayerLoader load);
-// The lazy player on the SDL module's tone player.
-std::unique_ptr<TonePlayer> makeLazyTonePlayer();
 
 }  // namespace mk

@@ -3,35 +3,17 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <string_view>
 #include <vector>
 
-namespace mk {
+#include "sdl_module/module_places.hpp"
 
-namespace {
+namespace mk {
 
 #define MK_STRING(x) MK_STRING_(x)
 #define MK_STRING_(x) #x
 
-// The folder of the running program, with its final slash; empty when the
-// system does not say.
-std::string programFolder() {
-    std::vector<char> path(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
-    const std::string_view exe(path.data(), static_cast<std::size_t>(n));
-    const std::size_t slash = exe.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(exe.substr(0, slash + 1));
-}
-
-}  // namespace
-
 std::unique_ptr<SdlLibrary> SdlLibrary::load(std::string& why) {
-    const std::string folder = programFolder();
-    // Beside the program in the build tree, else where it is installed
-    // (MK_SDL_MODULE_DIR: the private folder as seen from the program's).
-    const std::string places[] = {folder + MK_SDL_MODULE_FILE,
-                                  folder + MK_SDL_MODULE_DIR "/" MK_SDL_MODULE_FILE};
+    const std::vector<std::string> places = placesOf(MK_SDL_MODULE_FILE);
     why.clear();
     bool whyFromAFile = false;
     for (const std::string& place : places) {
@@ -61,5 +43,15 @@ std::unique_ptr<SdlLibrary> SdlLibrary::load(std::string& why) {
 }
 
 SdlLibrary::~SdlLibrary() { ::dlclose(handle_); }
+
+TonePlayerLoader moduleTonePlayerLoader() {
+    // The module is held by the loader, which outlives the player it made.
+    auto library = std::make_shared<std::unique_ptr<SdlLibrary>>();
+    return [library]() -> std::unique_ptr<TonePlayer> {
+        std::string why;
+        *library = SdlLibrary::load(why);
+        return *library ? (*library)->module().makeTonePlayer() : nullptr;
+    };
+}
 
 }  // namespace mk

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "sdl_module/lazy_tone_player.hpp"
 #include "sdl_module/sdl_module.hpp"
 
 namespace mk {
@@ -30,5 +31,9 @@ private:
     void* handle_;
     const SdlModule* module_;
 };
+
+// The SDL module's tone player, the module loaded when it is called (and
+// kept as long as the loader is).
+TonePlayerLoader moduleTonePlayerLoader();
 
 }  // namespace mk

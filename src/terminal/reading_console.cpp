@@ -18,7 +18,7 @@
 
 namespace mk {
 
-ReadingConsole::ReadingConsole(const std::string& firstLine)
+ReadingConsole::ReadingConsole(const std::string& firstLine, TonePlayerLoader speaker)
     : HostConsole(false) {
     modesSaved_ = tcgetattr(STDIN_FILENO, &savedModes_) == 0;
     if (!modesSaved_) throw TerminalUnavailable("de invoer is geen terminal");
@@ -30,7 +30,7 @@ ReadingConsole::ReadingConsole(const std::string& firstLine)
         STDIN_FILENO, descriptionLoaded_ ? keysOfDescription() : std::vector<std::pair<std::string, Key>>{});
     keyboard_->onKey([this](Key key) { keyArrived(key); });
     utf8_ = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-    tones_ = makeLazyTonePlayer();
+    tones_ = makeLazyTonePlayer(std::move(speaker));
     active_ = true;
     setGameModes();
     if (!firstLine.empty()) say(firstLine);

@@ -22,6 +22,7 @@
 #include "posix/signals.hpp"
 #include "posix/terminal_writer.hpp"
 #include "posix/wake_set.hpp"
+#include "sdl_module/lazy_tone_player.hpp"
 #include "terminal/reading_narration.hpp"
 
 namespace mk {
@@ -33,8 +34,9 @@ class ReadingConsole : public HostConsole {
 public:
     // Takes the terminal on standard input and output (keys one by one, no
     // echo) and writes `firstLine` first, when not empty. Throws
-    // TerminalUnavailable (terminal_console.hpp).
-    explicit ReadingConsole(const std::string& firstLine = {});
+    // TerminalUnavailable (terminal_console.hpp). The first tone makes the
+    // real speaker with `speaker`.
+    ReadingConsole(const std::string& firstLine, TonePlayerLoader speaker);
     ~ReadingConsole() override;
     ReadingConsole(const ReadingConsole&) = delete;
     ReadingConsole& operator=(const ReadingConsole&) = delete;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "posix/time_of_day.hpp"
 #include "sdl_module/lazy_tone_player.hpp"
@@ -17,16 +18,17 @@
 
 namespace mk {
 
-TerminalConsole::TerminalConsole() : TerminalConsole(std::make_unique<TerminalSession>()) {}
+TerminalConsole::TerminalConsole(TonePlayerLoader speaker)
+    : TerminalConsole(std::make_unique<TerminalSession>(), std::move(speaker)) {}
 
-TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> session)
+TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> session, TonePlayerLoader speaker)
     : HostConsole(session->depth() == ColourDepth::monochrome),
       session_(std::move(session)),
       screen_(std::make_unique<ScreenRenderer>(session_->output(), session_->depth(),
                                                session_->canHideCursor())),
       keyboard_(std::make_unique<TerminalKeyboard>(STDIN_FILENO, session_->listedKeys())) {
     // No SDL until the first tone.
-    tones_ = makeLazyTonePlayer();
+    tones_ = makeLazyTonePlayer(std::move(speaker));
     // A left press or release on the game's screen goes to the core as
     // the text cell it hit.
     keyboard_->onMouse([this](const MouseReport& report) { takeMouseReport(report, screen_->placement(), *this); });

@@ -17,6 +17,7 @@
 #include "host/host_console.hpp"
 #include "host/steady_clock.hpp"
 #include "posix/wake_set.hpp"
+#include "sdl_module/lazy_tone_player.hpp"
 #include "terminal/terminal_colours.hpp"
 
 namespace mk {
@@ -40,8 +41,10 @@ struct TerminalCannotDraw : TerminalUnavailable {
 class TerminalConsole : public HostConsole {
 public:
     // Takes over the terminal on standard input and output. Only one may
-    // exist at a time. Throws TerminalUnavailable.
-    TerminalConsole();
+    // exist at a time. Throws TerminalUnavailable. The first tone makes
+    // the real speaker with `speaker` (the SDL module's player, or the
+    // sound process's: lazy_tone_player.hpp).
+    explicit TerminalConsole(TonePlayerLoader speaker);
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -55,7 +58,7 @@ public:
     ColourDepth colourDepth() const;
 
 private:
-    explicit TerminalConsole(std::unique_ptr<TerminalSession> session);
+    TerminalConsole(std::unique_ptr<TerminalSession> session, TonePlayerLoader speaker);
     std::chrono::nanoseconds sinceStart() const override { return clock_.sinceStart(); }
     void refresh() override;
     // Reads what standard input holds and settles a lone Escape whose delay

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A window needs the SDL module. Without it (the program copied alone), or
 # with a library there that is not this version's module, --window says so
-# in one Dutch line and ends with status 1, before any window shows.
+# in one Dutch line and ends with status 1, before any window shows. A
+# program linked statically hands the window to the SDL program beside it:
+# without that program it says so in the same line.
 source "$(dirname "$0")/lib_window.sh"
 
 w_start_x
@@ -21,9 +23,16 @@ expect_refused() { # what, and the text the reason must hold
     ! xdotool search --name '^MOLVELDERSKAMPIOENTJE$' > /dev/null 2>&1 || w_fail "$1: a window showed"
 }
 
+sdl_program=$(dirname "$W_GAME")/molvelderskampioentje-sdl
+linked=$W_GAME
+if [[ -x $sdl_program ]]; then
+    expect_refused "without the SDL program" "/molvelderskampioentje-sdl: het bestand bestaat niet"
+    cp "$sdl_program" "$W_DIR/alone/"
+    linked=$sdl_program
+fi
 expect_refused "without the module" "molvelderskampioentje-sdl.so"
 # A shared library that lacks this version's entry point.
-other=$(ldd "$W_GAME" | awk '$1 ~ /^libgcc_s/ { print $3 }')
+other=$(ldd "$linked" | awk '$1 ~ /^libgcc_s/ { print $3 }')
 [[ -f $other ]] || w_fail "no libgcc_s beside the game to stand in for the module"
 ln -s "$other" "$W_DIR/alone/molvelderskampioentje-sdl.so"
 expect_refused "with another library in the module's place" "undefined symbol"
