@@ -16,8 +16,11 @@ if [[ ${1:-} == --play ]]; then
 fi
 
 # To build the game and play it: the compiler, CMake, the terminal's and
-# the window's libraries, and the console font built into the window.
-play_packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev zlib1g-dev console-data)
+# the window's libraries, and the console font built into the window. The
+# game is linked statically: libc6-dev's libc.a, libncurses-dev's
+# libtinfo.a.
+play_packages=(g++ libc6-dev cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev zlib1g-dev
+               console-data)
 
 # To test it, on top of those. Add a test's tools here, one line each.
 packages=(libgtest-dev libbenchmark-dev tmux xvfb xdotool x11-utils desktop-file-utils appstream dpkg-dev lintian)

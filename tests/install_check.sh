@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` puts the game under games/, its SDL module in the
+# `cmake --install` puts the game under games/, its SDL module (and the
+# SDL program of a game linked statically) in the
 # private folder molvelderskampioentje/ of the library folder, and its
 # manual pages in section 6: the English one, and the Dutch one among the
 # Dutch pages. The installed game finds its module from where it is, also
@@ -12,6 +13,11 @@ cmake --install "$1" --prefix "$prefix" > /dev/null
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$1/CMakeCache.txt")
 [[ -f $prefix/$libdir/molvelderskampioentje/molvelderskampioentje-sdl.so ]] ||
     { echo "no $libdir/molvelderskampioentje/molvelderskampioentje-sdl.so"; exit 1; }
+# A static game's SDL program, which opens its window, beside the module.
+if [[ -e $1/molvelderskampioentje-sdl ]]; then
+    [[ -x $prefix/$libdir/molvelderskampioentje/molvelderskampioentje-sdl ]] ||
+        { echo "no $libdir/molvelderskampioentje/molvelderskampioentje-sdl"; exit 1; }
+fi
 # The window is asked for on a video driver that shows nothing: with the
 # module found, SDL itself refuses it (no display needed for that).
 window_start() {

@@ -49,7 +49,7 @@ chmod +x "$tmp/bin"/*
 test_tools=(libgtest-dev libbenchmark-dev tmux xvfb xdotool x11-utils desktop-file-utils appstream dpkg-dev
             lintian python3 xterm rxvt-unicode stterm x11-xserver-utils emscripten librsvg2-bin chromium
             firefox-esr orca at-spi2-core dbus-daemon nodejs npm)
-build_tools=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev zlib1g-dev console-data)
+build_tools=(g++ libc6-dev cmake make pkg-config libncurses-dev libsdl2-dev libx11-dev libxi-dev zlib1g-dev console-data)
 
 for uid in 0 1000; do
     log=$tmp/log.$uid
