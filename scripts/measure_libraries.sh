@@ -4,6 +4,8 @@
 # objects mapped and the resident memory at the main menu, and again after a
 # key the menu refuses (its beep is the first tone). The sound goes to
 # SDL's null device (SDL_AUDIODRIVER=dummy; MEASURE_AUDIO names another).
+# A game linked statically maps none; its sound process (the SDL program,
+# started at the first tone) is reported beside it.
 # Usage: scripts/measure_libraries.sh [build directory]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,14 +28,20 @@ wait_for() { # text seconds
         sleep 0.02
     done
 }
-mapped() { # the shared objects mapped by $pid, one a line
-    awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" | sort -u
+mapped() { # the shared objects mapped by process $1, one a line
+    awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u
+}
+report_of() { # when, pid
+    local objects rss
+    objects=$(mapped "$2")
+    rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$2/status")
+    echo "$1: $(grep -c . <<< "$objects" || true) shared objects mapped, RSS $rss kB; SDL: $(grep -cE 'libSDL2|molvelderskampioentje-sdl' <<< "$objects" || true)"
 }
 report() { # when
-    local objects rss
-    objects=$(mapped)
-    rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
-    echo "$1: $(wc -l <<< "$objects") shared objects mapped, RSS $rss kB; SDL: $(grep -cE 'libSDL2|molvelderskampioentje-sdl' <<< "$objects" || true)"
+    local sound
+    report_of "$1" "$pid"
+    sound=$(pgrep -P "$pid" -f -- --sound-process || true)
+    [[ -z $sound ]] || report_of "$1, its sound process" "$sound"
 }
 
 tm start-server \; set -g status off \; new-session -d -s m -x 80 -y 25 \
