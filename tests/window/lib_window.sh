@@ -68,6 +68,12 @@ w_start_game() {
         W_WINDOW=$(xdotool search --pid "$W_PID" --name '^MOLVELDERSKAMPIOENTJE$' 2>/dev/null | head -1) || true
         if [[ -n $W_WINDOW ]]; then
             xdotool windowfocus --sync "$W_WINDOW" 2>/dev/null || true
+            # A game linked statically has handed the session to its SDL
+            # program, in the same process.
+            if ! readelf -l "$W_GAME" | grep -q 'Requesting program interpreter'; then
+                [[ $(readlink "/proc/$W_PID/exe") == "$(dirname "$(readlink -f "$W_GAME")")/molvelderskampioentje-sdl" ]] ||
+                    w_fail "the window is not the SDL program's: $(readlink "/proc/$W_PID/exe")"
+            fi
             return 0
         fi
         kill -0 "$W_PID" 2>/dev/null || w_fail "the game ended before its window showed"
