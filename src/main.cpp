@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "console/error_text.hpp"
 #include "launch/launch_options.hpp"

@@ -24,21 +24,13 @@ ChildProcess startFedChild(const char* path, char* const argv[]) {
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    sigset_t none, handled;
+    // The game's handlers are its own: exec sets the signals it catches to
+    // their defaults (ignored ones stay ignored), and the child starts with
+    // none blocked, whatever the calling thread holds back.
+    sigset_t none;
     sigemptyset(&none);
-    // The game's handlers are its own: the child starts with them at their
-    // defaults (exec does that for caught signals; ignored ones stay so).
-    sigfillset(&handled);
-    sigdelset(&handled, SIGKILL);
-    sigdelset(&handled, SIGSTOP);
-    for (int s = 1; s < NSIG; ++s) {
-        struct sigaction now {};
-        if (sigismember(&handled, s) == 1 && ::sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
-            sigdelset(&handled, s);
-    }
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &handled);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
     const int failed = ::posix_spawn(&pid, path, &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
