@@ -19,3 +19,19 @@ foreach(copyright ${copyrights})
   execute_process(COMMAND gzip -9nc "${CMAKE_CURRENT_LIST_DIR}/changelog"
                   OUTPUT_FILE "${doc}/changelog.gz" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+# A package of the statically linked game (MK_STATIC_PROGRAM, the upstream
+# build's default) carries ncurses' libtinfo inside the program, which
+# lintian reports as an embedded library; the override says it is chosen.
+# The Debian source package (debian/rules) links the system's libraries
+# and has none.
+file(GLOB_RECURSE games "${CPACK_TEMPORARY_DIRECTORY}/*/games/molvelderskampioentje")
+foreach(game ${games})
+  execute_process(COMMAND file -b "${game}" OUTPUT_VARIABLE kind COMMAND_ERROR_IS_FATAL ANY)
+  if(kind MATCHES "static-pie linked|statically linked")
+    string(REGEX REPLACE "/games/molvelderskampioentje$" "" usr "${game}")
+    file(WRITE "${usr}/share/lintian/overrides/molvelderskampioentje"
+         "# The game is linked statically, libtinfo with it, for a start without a\n"
+         "# dynamic loader; its window and sound run in a program on shared libraries.\n"
+         "molvelderskampioentje: embedded-library ncurses [usr/games/molvelderskampioentje]\n")
+  endif()
+endforeach()
