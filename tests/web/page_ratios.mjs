@@ -45,7 +45,7 @@ const siteDir = process.argv[2];
 const quick = process.argv.includes('--quick');
 const blinkOnly = process.argv.includes('--blink');
 if (!siteDir) {
-  console.error('usage: node page_ratios.mjs SITE_DIR [--quick]');
+  console.error('usage: node page_ratios.mjs SITE_DIR [--quick] [--blink]');
   process.exit(2);
 }
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
