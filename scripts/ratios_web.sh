@@ -5,14 +5,20 @@
 # processor time of all of chromium's processes while the frame blinks
 # (tests/web/page_ratios.mjs says how the floor does the game's work); and
 # the bytes of a first visit.
-# Usage: scripts/ratios_web.sh [--quick]   (the page is built when missing).
+# Usage: scripts/ratios_web.sh [--quick] [--blink]   (the page is built when
+# missing).
 # --quick: few pairs and 1 s windows, failing unless every ratio came out as
 # a number (exit 77 without emscripten, python3, node, chromium or
-# puppeteer-core).
+# puppeteer-core). --blink: the blinking only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-quick=
-[[ ${1:-} == --quick ]] && quick=--quick
+options=()
+for option in "$@"; do
+    case $option in
+        --quick|--blink) options+=("$option") ;;
+        *) echo "usage: scripts/ratios_web.sh [--quick] [--blink]" >&2; exit 2 ;;
+    esac
+done
 for tool in python3 node chromium; do
     command -v "$tool" > /dev/null || { echo "ratios_web: no $tool; skipped"; exit 77; }
 done
@@ -28,4 +34,4 @@ if [[ ! -d tests/web/node_modules/puppeteer-core || tests/web/package-lock.json 
     touch tests/web/node_modules
 fi
 exec {lock}>&-
-CHROMIUM=$(command -v chromium) PYTHON=$(command -v python3) exec node tests/web/page_ratios.mjs build-web/site $quick
+CHROMIUM=$(command -v chromium) PYTHON=$(command -v python3) exec node tests/web/page_ratios.mjs build-web/site "${options[@]}"

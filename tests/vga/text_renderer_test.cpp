@@ -240,6 +240,55 @@ TEST_F(Renderer, ReportsAndDrawsOnlyTheChangedCells) {
     EXPECT_EQ(changed[0], (PixelRect{0, 0, 720, 16}));
 }
 
+// A renderer that has drawn every step since the first keeps the same
+// picture, and the same answer on blinking, as one that draws the step's
+// screen afresh: through writes, blink phases, cursor moves and blinks, a
+// change of display kind and of width, writes that change nothing, and
+// blinking cells coming and going.
+TEST_F(Renderer, KeptPictureMatchesAFreshOneThroughEveryKindOfChange) {
+    struct Step {
+        const char* what;
+        void (*change)(DisplayMemory&, ScreenState&);
+    };
+    const Step steps[] = {
+        {"first screen", [](DisplayMemory& m, ScreenState&) { m[0] = {'A', 0x1E}; }},
+        {"nothing", [](DisplayMemory&, ScreenState&) {}},
+        {"a blinking cell", [](DisplayMemory& m, ScreenState&) { m[85] = {'*', 0x8F}; }},
+        {"blink off", [](DisplayMemory&, ScreenState& s) { s.blinkOn = false; }},
+        {"blink on", [](DisplayMemory&, ScreenState& s) { s.blinkOn = true; }},
+        {"the same cell again", [](DisplayMemory& m, ScreenState&) { m[85] = {'*', 0x8F}; }},
+        {"the blinking cell goes", [](DisplayMemory& m, ScreenState&) { m[85] = {'*', 0x0F}; }},
+        {"cursor shown", [](DisplayMemory&, ScreenState& s) { s.cursor = {true, 3, 7, true}; }},
+        {"cursor off phase", [](DisplayMemory&, ScreenState& s) { s.cursor.on = false; }},
+        {"cursor on, moved", [](DisplayMemory&, ScreenState& s) { s.cursor = {true, 4, 1, true}; }},
+        {"written under the cursor", [](DisplayMemory& m, ScreenState&) { m[240] = {'Q', 0x4A}; }},
+        {"cursor hidden", [](DisplayMemory&, ScreenState& s) { s.cursor.visible = false; }},
+        {"monochrome", [](DisplayMemory&, ScreenState& s) { s.monochrome = true; }},
+        {"colour, 40 columns", [](DisplayMemory& m, ScreenState& s) {
+             s.monochrome = false;
+             s.width = 40;
+             m[999] = {0xC4, 0x8E};
+         }},
+        {"blink off on 40", [](DisplayMemory&, ScreenState& s) { s.blinkOn = false; }},
+        {"a frame of writes", [](DisplayMemory& m, ScreenState&) {
+             for (int i = 0; i < 5; ++i) m[6 * 40 + 11 + i] = {0xCD, 0x47};
+         }},
+        {"80 columns again", [](DisplayMemory&, ScreenState& s) { s.width = 80; }},
+    };
+    const std::size_t size = static_cast<std::size_t>(kStride) * kScreenHeight;
+    for (int row = 1; row <= 25; ++row) put(row, 2 * row, static_cast<std::uint8_t>('a' + row), 0x07);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(memory, state);
+        render();
+        TextRenderer fresh;
+        std::vector<std::uint32_t> expected(size, kUntouched);
+        fresh.render(memory, state, {expected.data(), kStride});
+        ASSERT_EQ(pixels, expected);
+        EXPECT_EQ(renderer.hasBlinkingCells(), fresh.hasBlinkingCells());
+    }
+}
+
 TEST_F(Renderer, ScaledCopyEnlargesTheRectangle) {
     put(1, 2, 0xDB, 0x0E);  // a yellow block at x 9..17
     render();

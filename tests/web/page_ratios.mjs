@@ -15,15 +15,23 @@
 //                        replays the game's screen updates, recorded just
 //                        before (the rectangles and their pixels), with one
 //                        putImageData each in an animation frame at the
-//                        same moments.
+//                        same moments. Counted in nanoseconds per thread
+//                        from Linux's /proc (chromium_cpu.mjs; chromium's
+//                        own metrics, in 10 ms ticks, elsewhere), over
+//                        windows of both browsers at once after a few
+//                        seconds of blinking (the first seconds compile
+//                        what the blink runs): the ratio of the sums, the
+//                        windows' own ratios, and the figures of the
+//                        renderer's main thread, its other threads, the
+//                        GPU process and the rest apart.
 // Game and floor are served by Python's HTTP server on the loopback, each
 // from its own port (so the game's service worker never sees the floor).
 // Starts run in turns (game, floor, game, ...), each pair giving a ratio;
 // the table shows the median ratio and the medians of the figures.
 //
-//   node page_ratios.mjs SITE_DIR [--quick]
+//   node page_ratios.mjs SITE_DIR [--quick] [--blink]
 // --quick: one or two pairs and 1 s windows; fails unless every ratio came
-// out as a number.
+// out as a number. --blink: the blinking only.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -31,10 +39,13 @@ import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
+import * as threads from './chromium_cpu.mjs';
+
 const siteDir = process.argv[2];
 const quick = process.argv.includes('--quick');
+const blinkOnly = process.argv.includes('--blink');
 if (!siteDir) {
-  console.error('usage: node page_ratios.mjs SITE_DIR [--quick]');
+  console.error('usage: node page_ratios.mjs SITE_DIR [--quick] [--blink]');
   process.exit(2);
 }
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -150,6 +161,7 @@ async function floorStart(page, url) {
 }
 
 const rows = [];
+const details = [];
 function row(what, ratios, game, floor, unit, aim) {
   const ok = ratios.length > 0 && ratios.every(Number.isFinite);
   rows.push({ what, ratio: ok ? median(ratios) : NaN, game: median(game), floor: median(floor), unit, aim });
@@ -179,7 +191,7 @@ try {
   }
 
   // First visits, each in a fresh profile, in turns.
-  const pairs = quick ? 1 : 9;
+  const pairs = blinkOnly ? 0 : quick ? 1 : 9;
   const first = { game: [], floor: [], ratios: [] };
   for (let i = 0; i < pairs; i++) {
     const g = await launch();
@@ -190,7 +202,7 @@ try {
     await close(f);
     first.game.push(tg); first.floor.push(tf); first.ratios.push(tg / tf);
   }
-  row('start, first visit (fresh profile)', first.ratios, first.game, first.floor, 'ms', '≤ 1.3x');
+  if (!blinkOnly) row('start, first visit (fresh profile)', first.ratios, first.game, first.floor, 'ms', '≤ 1.3x');
 
   // Reloads in one tab each, in turns, after a first visit that installs
   // the game's worker.
@@ -201,13 +213,13 @@ try {
     await gameStart(g.page, gameUrl);
     await g.page.evaluate(async () => { await navigator.serviceWorker.ready; });
     await floorStart(f.page, floorUrl);
-    const n = quick ? 2 : 15;
+    const n = blinkOnly ? 0 : quick ? 2 : 15;
     for (let i = 0; i < n; i++) {
       const tg = await gameStart(g.page, gameUrl);
       const tf = await floorStart(f.page, floorUrl);
       reloads.game.push(tg); reloads.floor.push(tf); reloads.ratios.push(tg / tf);
     }
-    row('start, reloaded in one tab', reloads.ratios, reloads.game, reloads.floor, 'ms', '≤ 1.3x');
+    if (!blinkOnly) row('start, reloaded in one tab', reloads.ratios, reloads.game, reloads.floor, 'ms', '≤ 1.3x');
 
     // Into a match of two persons, the first to move: the frame blinks.
     const page = g.page;
@@ -240,18 +252,76 @@ try {
     }), recordMs);
     if (updates.length === 0) throw new Error('the game drew nothing while the frame blinked');
     await f.page.evaluate((u, period) => window.mkReplay(u, period), updates, recordMs);
-    await pause(500);
-    const windows = quick ? 1 : 3, seconds = quick ? 1 : 10;
+    // What the first seconds compile (the blink's code, optimised as it
+    // runs) is not the blink's cost.
+    await pause(quick ? 500 : 4000);
+    const windows = quick ? 2 : 10, seconds = quick ? 1 : 5;
+    const exact = threads.available() && g.browser.process() && f.browser.process();
+    const sampleOf = (b) => threads.sample(b.browser.process().pid);
     const blink = { game: [], floor: [], ratios: [] };
+    const parts = { game: {}, floor: {} };
+    const mainWakes = { game: 0, floor: 0 };
+    const partOf = (thread) => thread === 'renderer chromium' ? 'renderer, main thread'
+      : thread.startsWith('renderer ') ? 'renderer, other threads'
+      : thread.startsWith('gpu-process ') ? 'GPU process' : 'browser and services';
     for (let w = 0; w < windows; w++) {
-      const [g0, f0] = await Promise.all([cpuOf(g.browser), cpuOf(f.browser)]);
-      await pause(seconds * 1000);
-      const [g1, f1] = await Promise.all([cpuOf(g.browser), cpuOf(f.browser)]);
-      blink.game.push((g1 - g0) * 1000); blink.floor.push((f1 - f0) * 1000);
-      blink.ratios.push((g1 - g0) / (f1 - f0));
+      if (exact) {
+        const [g0, f0] = [sampleOf(g), sampleOf(f)];
+        await pause(seconds * 1000);
+        const [g1, f1] = [sampleOf(g), sampleOf(f)];
+        const dg = threads.difference(g0, g1), df = threads.difference(f0, f1);
+        blink.game.push(dg.total); blink.floor.push(df.total); blink.ratios.push(dg.total / df.total);
+        for (const [side, d] of [['game', dg], ['floor', df]]) {
+          mainWakes[side] += d.slices['renderer chromium'] || 0;
+          for (const [thread, ms] of Object.entries(d.byThread)) {
+            const part = partOf(thread);
+            parts[side][part] = (parts[side][part] || 0) + ms;
+          }
+        }
+      } else {
+        const [g0, f0] = await Promise.all([cpuOf(g.browser), cpuOf(f.browser)]);
+        await pause(seconds * 1000);
+        const [g1, f1] = await Promise.all([cpuOf(g.browser), cpuOf(f.browser)]);
+        blink.game.push((g1 - g0) * 1000); blink.floor.push((f1 - f0) * 1000);
+        blink.ratios.push((g1 - g0) / (f1 - f0));
+      }
     }
-    row(`processor time, frame blinking (all processes; ${updates.length} updates in ${recordMs / 1000} s)`,
-        blink.ratios, blink.game, blink.floor, `ms in ${seconds} s`, '≤ 1.1x');
+    const sum = (v) => v.reduce((x, y) => x + y, 0);
+    const what = `processor time, frame blinking (all processes; ${updates.length} updates in ${recordMs / 1000} s)`;
+    row(what, blink.ratios, blink.game, blink.floor, `ms in ${seconds} s`, '≤ 1.1x');
+    // The sums over all windows, and where they went.
+    const sorted = [...blink.ratios].sort((x, y) => x - y);
+    details.push(`blinking, ${windows} windows of ${seconds} s, ${exact ? 'run time per thread from /proc' : "chromium's process metrics"}: ` +
+                 `${sum(blink.game).toFixed(0)} / ${sum(blink.floor).toFixed(0)} ms, ` +
+                 `ratio of the sums ${(sum(blink.game) / sum(blink.floor)).toFixed(3)}x, ` +
+                 `windows ${sorted[0].toFixed(2)}-${sorted[sorted.length - 1].toFixed(2)}x`);
+    // The page's own script and WebAssembly per wake, from the wake to the
+    // end of the task that ran them (timed by the page's clock, coarse but
+    // fair on average), in a window of its own.
+    const perWake = await page.evaluate((ms) => new Promise((resolve) => {
+      const sleep = mkPage.sleep;
+      let wakes = 0, spent = 0;
+      mkPage.sleep = function (wait, wakeUp) {
+        return sleep(wait, function () {
+          const t = performance.now();
+          wakeUp();
+          spent += performance.now() - t;
+          wakes++;
+        });
+      };
+      setTimeout(() => { mkPage.sleep = sleep; resolve({ wakes, spent }); }, ms);
+    }), seconds * 1000);
+    details.push(`  the game's wakes: ${(perWake.wakes / seconds).toFixed(1)} a second, ` +
+                 `${(perWake.spent / perWake.wakes * 1000).toFixed(0)} µs of script and WebAssembly each`);
+    for (const part of ['renderer, main thread', 'renderer, other threads', 'GPU process', 'browser and services']) {
+      if (!(part in parts.game) && !(part in parts.floor)) continue;
+      const a = parts.game[part] || 0, b = parts.floor[part] || 0;
+      const given = part === 'renderer, main thread' && mainWakes.game > 0
+        ? `, given the processor ${(mainWakes.game / windows / seconds).toFixed(0)} / ` +
+          `${(mainWakes.floor / windows / seconds).toFixed(0)} times a second` : '';
+      details.push(`  ${part}: ${(a / windows / seconds).toFixed(2)} / ${(b / windows / seconds).toFixed(2)} ms a second` +
+                   ` (${(a / b).toFixed(2)}x${given})`);
+    }
     await close(g);
     await close(f);
   }
@@ -268,6 +338,7 @@ try {
     console.log(`${r.what} | ${r.ratio.toFixed(2)}x | ${r.game.toFixed(1)} ${r.unit} | ${r.floor.toFixed(1)} ${r.unit} | ${r.aim}`);
     if (!Number.isFinite(r.ratio)) failed = true;
   }
+  for (const line of details) console.log(line);
   if (sizes.every(Number.isFinite)) {
     const total = sizes.reduce((x, y) => x + y, 0);
     console.log(`first visit, brotli: ${(total / 1000).toFixed(1)} KB (page ${sizes[0]}, script ${sizes[1]}, ` +
