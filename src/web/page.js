@@ -140,6 +140,12 @@ var mkPage = (function () {
     canvas = document.getElementById('screen');
     context = canvas.getContext('2d', { alpha: false });
     fitLayout();
+    // The name field's text box, after the frame that shows the screen.
+    setTimeout(showTextBox, 0);
+  }
+
+  function showTextBox() {
+    if (form.hidden) form.hidden = false;
   }
 
   // One animation frame puts every rectangle that changed since the last
@@ -344,6 +350,7 @@ var mkPage = (function () {
   function focusTyping(pressed) {
     if (document.activeElement === input && pressed && !composing) input.blur();
     if (document.activeElement !== input) {
+      showTextBox();
       input.focus({ preventScroll: true });
       mirrorField();
       fitLayout();
@@ -708,3 +715,13 @@ window.mkTest = {
   if (document.readyState === 'complete') register();
   else window.addEventListener('load', register, { once: true });
 })();
+
+// The program's main returns to the browser at its first wait (its stack
+// put aside until the wait is over) and the runtime stays alive; the
+// runtime says so by throwing its exit status and catching it again, which
+// cost the start a millisecond. That exit returns quietly; any other is
+// thrown as before.
+Module['quit'] = function (status, toThrow) {
+  if (toThrow instanceof ExitStatus && keepRuntimeAlive()) return;
+  throw toThrow;
+};
