@@ -140,12 +140,24 @@ var mkPage = (function () {
     canvas = document.getElementById('screen');
     context = canvas.getContext('2d', { alpha: false });
     fitLayout();
-    // The name field's text box, after the frame that shows the screen.
-    setTimeout(showTextBox, 0);
+    // The text the first frame does not show, after it.
+    setTimeout(afterFirstFrame, 0);
   }
 
   function showTextBox() {
     if (form.hidden) form.hidden = false;
+  }
+
+  // The rows' copy for a screen reader and the name field's text box are
+  // put into the page after the frame that first shows the screen: laid
+  // out before it, their text (the page's first) held that frame back by
+  // a few milliseconds. Until then each row's latest text waits here.
+  var waitingRows = [];
+  function afterFirstFrame() {
+    showTextBox();
+    var rows = waitingRows;
+    waitingRows = null;
+    rows.forEach(function (text, row) { rowElements[row].textContent = text; });
   }
 
   // One animation frame puts every rectangle that changed since the last
@@ -627,7 +639,10 @@ var mkPage = (function () {
       incoming.zones.push({ index: index, label: label, softKey: softKey, typing: typing, placed: placed,
                             role: role });
     },
-    row: function (row, text) { rowElements[row].textContent = text; },
+    row: function (row, text) {
+      if (waitingRows) waitingRows[row] = text;
+      else rowElements[row].textContent = text;
+    },
     declareEnd: function () {
       var editing = fieldShown && document.activeElement === input;
       sentSinceDeclared = false;
