@@ -1,7 +1,5 @@
 #include "vga/text_renderer.hpp"
 
-#include <cstring>
-
 #include "vga/font.hpp"
 #include "vga/palette.hpp"
 
@@ -23,52 +21,10 @@ bool blinks(Cell cell) {
     return (cell.attr & 0x80) != 0 && !isBlank(cell.ch) && fg != bg;
 }
 
-// Two equal pixels as one 64-bit word, stored without regard to alignment.
-void storePair(std::uint32_t* out, std::uint64_t pair) { std::memcpy(out, &pair, sizeof pair); }
-
-std::uint64_t pairOf(std::uint32_t c) { return (std::uint64_t{c} << 32) | c; }
-
-// One scan line of a cell, its nine columns' pixels from `bits` (the
-// leftmost in bit 8). A line of one colour (most lines of a text screen)
-// is stored two pixels at a time; the others pixel by pixel, each pick
-// without a branch or a table. This is the start's costliest loop where
-// the code runs as first compiled (a browser's baseline code), so it is
-// written out column by column.
-void drawLine(std::uint32_t* out, unsigned bits, std::uint32_t fg, std::uint32_t bg, int doubling) {
-    if (bits == 0 || bits == 0x1FFU) {
-        const std::uint32_t c = bits == 0 ? bg : fg;
-        const std::uint64_t pair = pairOf(c);
-        if (doubling == 1) {
-            storePair(out, pair);
-            storePair(out + 2, pair);
-            storePair(out + 4, pair);
-            storePair(out + 6, pair);
-            out[8] = c;
-        } else {
-            for (int k = 0; k < 18; k += 2) storePair(out + k, pair);
-        }
-        return;
-    }
-    const std::uint32_t change = fg ^ bg;
-    auto pick = [&](int column) { return bg ^ (change & (0U - ((bits >> (8 - column)) & 1U))); };
-    if (doubling == 1) {
-        out[0] = pick(0);
-        out[1] = pick(1);
-        out[2] = pick(2);
-        out[3] = pick(3);
-        out[4] = pick(4);
-        out[5] = pick(5);
-        out[6] = pick(6);
-        out[7] = pick(7);
-        out[8] = pick(8);
-    } else {
-        for (int column = 0; column < 9; ++column) storePair(out + 2 * column, pairOf(pick(column)));
-    }
-}
-
 void drawCell(const TextRenderer::Look& look, int x0, int y0, int doubling, PixelTarget target) {
     const std::uint32_t fg = target.colours ? target.colours[look.foreground & 0x0F] : paletteArgb(look.foreground);
     const std::uint32_t bg = target.colours ? target.colours[look.background & 0x0F] : paletteArgb(look.background);
+    const std::uint32_t colour[2] = {bg, fg};
     const Glyph& g = glyph(look.ch);
     const unsigned ninth = extendsRight(look.ch) ? 1U : 0U;
     std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y0) * target.stride + x0;
@@ -78,7 +34,15 @@ void drawCell(const TextRenderer::Look& look, int x0, int y0, int doubling, Pixe
         // eight, and the ninth as the eighth where the character reaches
         // into it.
         const unsigned bits = underline ? 0x1FFU : (unsigned{g[line]} << 1) | (ninth & g[line]);
-        drawLine(out, bits, fg, bg, doubling);
+        if (doubling == 1) {
+            for (int column = 0; column < 9; ++column) out[column] = colour[(bits >> (8 - column)) & 1];
+        } else {
+            for (int column = 0; column < 9; ++column) {
+                const std::uint32_t c = colour[(bits >> (8 - column)) & 1];
+                out[2 * column] = c;
+                out[2 * column + 1] = c;
+            }
+        }
     }
 }
 
