@@ -140,6 +140,24 @@ var mkPage = (function () {
     canvas = document.getElementById('screen');
     context = canvas.getContext('2d', { alpha: false });
     fitLayout();
+    // The text the first frame does not show, after it.
+    setTimeout(afterFirstFrame, 0);
+  }
+
+  function showTextBox() {
+    if (form.hidden) form.hidden = false;
+  }
+
+  // The rows' copy for a screen reader and the name field's text box are
+  // put into the page after the frame that first shows the screen: laid
+  // out before it, their text (the page's first) held that frame back by
+  // a few milliseconds. Until then each row's latest text waits here.
+  var waitingRows = [];
+  function afterFirstFrame() {
+    showTextBox();
+    var rows = waitingRows;
+    waitingRows = null;
+    rows.forEach(function (text, row) { rowElements[row].textContent = text; });
   }
 
   // One animation frame puts every rectangle that changed since the last
@@ -344,6 +362,7 @@ var mkPage = (function () {
   function focusTyping(pressed) {
     if (document.activeElement === input && pressed && !composing) input.blur();
     if (document.activeElement !== input) {
+      showTextBox();
       input.focus({ preventScroll: true });
       mirrorField();
       fitLayout();
@@ -620,7 +639,10 @@ var mkPage = (function () {
       incoming.zones.push({ index: index, label: label, softKey: softKey, typing: typing, placed: placed,
                             role: role });
     },
-    row: function (row, text) { rowElements[row].textContent = text; },
+    row: function (row, text) {
+      if (waitingRows) waitingRows[row] = text;
+      else rowElements[row].textContent = text;
+    },
     declareEnd: function () {
       var editing = fieldShown && document.activeElement === input;
       sentSinceDeclared = false;
@@ -708,3 +730,13 @@ window.mkTest = {
   if (document.readyState === 'complete') register();
   else window.addEventListener('load', register, { once: true });
 })();
+
+// The program's main returns to the browser at its first wait (its stack
+// put aside until the wait is over) and the runtime stays alive; the
+// runtime says so by throwing its exit status and catching it again, which
+// cost the start a millisecond. That exit returns quietly; any other is
+// thrown as before.
+Module['quit'] = function (status, toThrow) {
+  if (toThrow instanceof ExitStatus && keepRuntimeAlive()) return;
+  throw toThrow;
+};
