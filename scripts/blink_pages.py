@@ -105,10 +105,19 @@ def main():
                 games.append(ratios.Terminal([program], ratios.environment()))
             for term in games:
                 into_match(term)
-            first.recording = True
-            ratios.pump(games, 4.0)
-            first.recording = False
-            payloads, offsets, period, _ = ratios.repeating(first.log)
+            # A read that took two updates at once (a busy machine) spoils
+            # a recording; then another is made.
+            for attempt in range(5):
+                first.log = []
+                first.recording = True
+                ratios.pump(games, 4.0)
+                first.recording = False
+                try:
+                    payloads, offsets, period, _ = ratios.repeating(first.log)
+                    break
+                except ratios.Failure:
+                    if attempt == 4:
+                        raise
             screen_file = os.path.join(work, "first-screen")
             with open(screen_file, "wb") as f:
                 f.write(screen)
