@@ -20,8 +20,6 @@ std::string describe(Key key) {
 
 std::ostream& operator<<(std::ostream& out, Key key) { return out << describe(key); }
 
-long ticksForSeconds(double seconds) { return static_cast<long>(roundHalfAway(seconds * 18.20648)); }
-
 std::uint8_t makeAttribute(int foreground, int background) {
     int fg = foreground & 0x0F;
     int blink = (foreground & 0x10) ? 0x80 : 0;
@@ -150,8 +148,6 @@ void Console::tone(double hz, double ticks, Here here) {
         return fail(failure::kIllegalFunctionCall, here);
     queueTone(hz, ticks);
 }
-
-[[gnu::hot]] void Console::pause(double seconds) { waitTicks(ticksForSeconds(seconds)); }
 
 }  // namespace mk
 
