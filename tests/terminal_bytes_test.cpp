@@ -381,6 +381,56 @@ TEST_P(TerminalBytes, UpdatesSentAgainAreThoseWorkedOutAfresh) {
     EXPECT_GT(std::count_if(sent.begin(), sent.end(), [](const std::string& b) { return !b.empty(); }), 20);
 }
 
+// More updates than the renderer keeps: updates of one to four stretches,
+// some of hundreds of bytes, each sent twice at once and all of
+// them again in later rounds (so older kept ones give way to newer ones),
+// are at every step what a renderer that works each one out afresh sends.
+TEST_P(TerminalBytes, MoreUpdatesThanAreKeptAreThoseWorkedOutAfresh) {
+    PipedTerminal kept(GetParam(), 25, 80), afresh(GetParam(), 25, 80, false);
+    HeadlessConsole con;
+    con.setTextMode(80);
+    con.setColours(7, 0);
+    con.clearScreen();
+    con.hideCursor();
+    long tick = 0;
+    const auto fill = [&](int u, bool shown) {
+        const int rows = 1 + u % 4;
+        for (int r = 0; r < rows; ++r) {
+            const int row = 1 + (u * 5 + r) % 25;
+            if (!shown) {
+                // Dots rather than blanks: text blanked and written again
+                // is a blink to the quiet blink, which then draws it in its
+                // own way.
+                con.setColours(7, 0);
+                con.writeAt(row, 1, std::string(80, '.'));
+            } else if (u % 3 == 0) {
+                // A colour a cell: hundreds of bytes a line.
+                for (int c = 1; c <= 80; ++c) {
+                    con.setColours(1 + (c + u) % 15, (c / 3 + r) % 8);
+                    con.writeAt(row, c, std::string(1, static_cast<char>('a' + (c + u) % 26)));
+                }
+            } else {
+                con.setColours(1 + (u + r) % 15, u % 8);
+                con.writeAt(row, 1 + u % 7, "Zet " + std::to_string(u) + "." + std::to_string(r));
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int u = 0; u < 24; ++u) {
+            for (int twice = 0; twice < 2; ++twice) {
+                for (const bool shown : {true, false}) {
+                    fill(u, shown);
+                    const std::string bytes = kept.present(con, tick);
+                    ASSERT_EQ(bytes, afresh.present(con, tick))
+                        << "round " << round << ", update " << u << (shown ? " shown" : " dotted");
+                    ASSERT_FALSE(bytes.empty());
+                    tick += 1;
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, TerminalBytes, ::testing::ValuesIn(kTypes),
                          [](const auto& info) {
                              std::string name = info.param;

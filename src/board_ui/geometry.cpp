@@ -6,7 +6,7 @@
 
 namespace mk {
 
-void drawCellFrame(Game& game, int r, int c) {
+[[gnu::hot]] void drawCellFrame(Game& game, int r, int c) {
     // Turned into code page 437 once: the frame blinks by being drawn and
     // erased tick after tick while a person is to move.
     static const std::string kTop = cp437("╔═══╗"), kSide = cp437("║"), kBottom = cp437("╚═══╝");
@@ -19,7 +19,7 @@ void drawCellFrame(Game& game, int r, int c) {
     con.writeAt(top + 2, left, kBottom);
 }
 
-void eraseCellFrame(Game& game, int r, int c) {
+[[gnu::hot]] void eraseCellFrame(Game& game, int r, int c) {
     Console& con = game.console;
     const int top = cellFrameTop(r);
     const int left = cellFrameLeft(game.state, c);

@@ -25,7 +25,7 @@ void step(Game& game, bool allowed, std::int16_t& coordinate, int delta) {
     click(game);
 }
 
-void blinkOnce(Game& game) {
+[[gnu::hot, gnu::noinline]] void blinkOnce(Game& game) {
     Console& con = game.console;
     const GameState& s = game.state;
     const int symbolCol = symbolColumn(s, s.currentPlayer);

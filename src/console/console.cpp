@@ -20,8 +20,6 @@ std::string describe(Key key) {
 
 std::ostream& operator<<(std::ostream& out, Key key) { return out << describe(key); }
 
-long ticksForSeconds(double seconds) { return static_cast<long>(roundHalfAway(seconds * 18.20648)); }
-
 std::uint8_t makeAttribute(int foreground, int background) {
     int fg = foreground & 0x0F;
     int blink = (foreground & 0x10) ? 0x80 : 0;
@@ -62,7 +60,7 @@ void Console::setTextMode(int width, Here here) {
     cursorColumn_ = 1;
 }
 
-void Console::setColours(int foreground, int background, Here here) {
+[[gnu::hot]] void Console::setColours(int foreground, int background, Here here) {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 255)
         return fail(failure::kIllegalFunctionCall, here);
     foreground_ = foreground;
@@ -77,7 +75,7 @@ void Console::clearScreen() {
     cursorColumn_ = 1;
 }
 
-void Console::moveCursor(int row, int column, Here here) {
+[[gnu::hot]] void Console::moveCursor(int row, int column, Here here) {
     if (!inRange(row, column)) return fail(failure::kIllegalFunctionCall, here);
     cursorRow_ = row;
     cursorColumn_ = column;
@@ -96,7 +94,7 @@ void Console::newLine() {
     touchAll();
 }
 
-void Console::write(std::string_view text) {
+[[gnu::hot]] void Console::write(std::string_view text) {
     const std::uint8_t attr = currentAttribute();
     for (char c : text) {
         if (c == '\n') {
@@ -114,7 +112,7 @@ void Console::write(std::string_view text) {
     }
 }
 
-void Console::writeAt(int row, int column, std::string_view text, Here here) {
+[[gnu::hot]] void Console::writeAt(int row, int column, std::string_view text, Here here) {
     if (!inRange(row, column)) return fail(failure::kIllegalFunctionCall, here);
     moveCursor(row, column, here);
     write(text);
@@ -150,8 +148,6 @@ void Console::tone(double hz, double ticks, Here here) {
         return fail(failure::kIllegalFunctionCall, here);
     queueTone(hz, ticks);
 }
-
-void Console::pause(double seconds) { waitTicks(ticksForSeconds(seconds)); }
 
 }  // namespace mk
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/key.hpp"
+#include "console/rounding.hpp"
 
 namespace mk {
 
@@ -28,7 +29,9 @@ inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
 // Clock ticks of the PC timer: 1193182 / 65536 per second.
 inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 // round(seconds x 18.20648): 0.05 s is one tick, 0.25 s five, 0.5 s nine.
-long ticksForSeconds(double seconds);
+// Inline, so that a pause of a constant length is its ticks already when
+// compiled (no sum with constants from read-only data at each pause).
+constexpr long ticksForSeconds(double seconds) { return static_cast<long>(roundHalfAway(seconds * 18.20648)); }
 
 struct Cell {
     std::uint8_t ch = ' ';
@@ -213,7 +216,7 @@ public:
     // ticks. Returns at once unless 32 tones are queued, then waits for room.
     void tone(double hz, double ticks, Here here = Here::current());
     // Waits round(seconds x 18.20648) clock ticks, showing the screen.
-    void pause(double seconds);
+    void pause(double seconds) { waitTicks(ticksForSeconds(seconds)); }
     virtual void waitTicks(long ticks) = 0;
     // Ticks counted since the console was made.
     virtual long now() const = 0;

@@ -10,7 +10,7 @@ constexpr long long kNanosPerSecond = 1'000'000'000LL;
 constexpr long long kScale = 32768;                     // 2^15
 }  // namespace
 
-long ticksAt(std::chrono::nanoseconds sinceOrigin) {
+[[gnu::hot]] long ticksAt(std::chrono::nanoseconds sinceOrigin) {
     const long long ns = sinceOrigin.count();
     if (ns < 0) return 0;
     // ns x 596591 / (2^15 x 10^9), rounded down, split at whole seconds.
@@ -21,7 +21,7 @@ long ticksAt(std::chrono::nanoseconds sinceOrigin) {
     return static_cast<long>(whole + (left * kNanosPerSecond + rest * kTimerHalf) / (kScale * kNanosPerSecond));
 }
 
-std::chrono::nanoseconds startOfTick(long tick) {
+[[gnu::hot]] std::chrono::nanoseconds startOfTick(long tick) {
     if (tick <= 0) return std::chrono::nanoseconds(0);
     // tick x 2^15 x 10^9 / 596591, rounded up, split at whole periods of
     // 596591 ticks (2^15 x 10^9 ns each).

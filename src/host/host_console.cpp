@@ -29,7 +29,7 @@ void HostConsole::cancelPointers() {
     for (ClickTracker& tracker : clicks_) tracker.cancel();
 }
 
-Key HostConsole::readKey() {
+[[gnu::hot]] Key HostConsole::readKey() {
     refresh();
     if (!canWait()) return {};
     catchUp();
@@ -49,13 +49,13 @@ Key HostConsole::pollKey() {
     }
 }
 
-void HostConsole::waitTicks(long ticks) {
+[[gnu::hot]] void HostConsole::waitTicks(long ticks) {
     refresh();
     if (ticks <= 0) return;
     waitUntilTick(now() + ticks);
 }
 
-void HostConsole::waitUntilTick(long target) {
+[[gnu::hot]] void HostConsole::waitUntilTick(long target) {
     const std::chrono::nanoseconds end = startOfTick(target);
     while (canWait() && now() < target) {
         // Keys that arrive meanwhile go into the type-ahead buffer.
@@ -66,7 +66,7 @@ void HostConsole::waitUntilTick(long target) {
     }
 }
 
-void HostConsole::sleepFor(WakeSources due) {
+[[gnu::hot]] void HostConsole::sleepFor(WakeSources due) {
     const std::chrono::nanoseconds t = sinceStart();
     due.picture = pictureChange(t);
     due.frontEnd = frontEndDeadline();

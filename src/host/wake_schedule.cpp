@@ -4,14 +4,14 @@
 
 namespace mk {
 
-std::optional<std::chrono::nanoseconds> nextWake(const WakeSources& sources) {
+[[gnu::hot]] std::optional<std::chrono::nanoseconds> nextWake(const WakeSources& sources) {
     std::optional<std::chrono::nanoseconds> wake;
     for (const auto& t : {sources.deadline, sources.toneRoom, sources.picture, sources.frontEnd})
         if (t && (!wake || *t < *wake)) wake = t;
     return wake;
 }
 
-int timeoutMilliseconds(std::optional<std::chrono::nanoseconds> wake, std::chrono::nanoseconds now) {
+[[gnu::hot]] int timeoutMilliseconds(std::optional<std::chrono::nanoseconds> wake, std::chrono::nanoseconds now) {
     if (!wake) return -1;
     if (*wake <= now) return 0;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();

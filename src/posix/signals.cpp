@@ -200,7 +200,7 @@ SignalRelay::~SignalRelay() {
     gWakeRead = gWakeWrite = -1;
 }
 
-int SignalRelay::wakeFd() const { return gWakeRead; }
+[[gnu::hot]] int SignalRelay::wakeFd() const { return gWakeRead; }
 
 void SignalRelay::clearWake() const {
     char buffer[64];
@@ -208,27 +208,27 @@ void SignalRelay::clearWake() const {
     }
 }
 
-int SignalRelay::stopSignal() const { return gStopSignal; }
+[[gnu::hot]] int SignalRelay::stopSignal() const { return gStopSignal; }
 
-bool SignalRelay::takeResized() const {
+[[gnu::hot]] bool SignalRelay::takeResized() const {
     if (!gResized) return false;
     gResized = 0;
     return true;
 }
 
-bool SignalRelay::takeSuspendRequest() const {
+[[gnu::hot]] bool SignalRelay::takeSuspendRequest() const {
     if (!gSuspendAsked) return false;
     gSuspendAsked = 0;
     return true;
 }
 
-bool SignalRelay::pending() const {
+[[gnu::hot]] bool SignalRelay::pending() const {
     return gStopSignal != 0 || gResized || gSuspendAsked || gContinued;
 }
 
 bool SignalRelay::stopOrSuspendPending() const { return gStopSignal != 0 || gSuspendAsked; }
 
-bool SignalRelay::takeContinued() const {
+[[gnu::hot]] bool SignalRelay::takeContinued() const {
     if (!gContinued) return false;
     gContinued = 0;
     return true;

@@ -35,7 +35,7 @@ long long nowMs() {
 }
 
 // Writes what the terminal takes now; false when it is gone.
-bool writeSome(int fd, const char* data, std::size_t size, std::size_t& done) {
+[[gnu::hot]] bool writeSome(int fd, const char* data, std::size_t size, std::size_t& done) {
     while (done < size) {
         const ssize_t n = write(fd, data + done, size - done);
         if (n > 0) {
@@ -73,7 +73,7 @@ void TerminalWriter::close() {
     sharedFd_ = sharedFlags_ = fd_ = -1;
 }
 
-WriteOutcome writeAll(int fd, std::string_view data, int wakeFd,
+[[gnu::hot]] WriteOutcome writeAll(int fd, std::string_view data, int wakeFd,
                       const std::function<bool()>& interrupt) {
     std::size_t done = 0;
     for (;;) {

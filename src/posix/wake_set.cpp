@@ -12,7 +12,7 @@ WakeSet::~WakeSet() {
     if (epoll_ >= 0) ::close(epoll_);
 }
 
-void WakeSet::watch(std::size_t slot, int fd) {
+[[gnu::hot]] void WakeSet::watch(std::size_t slot, int fd) {
     if (slot >= kSlots || fds_[slot] == fd) return;
     if (epoll_ >= 0 && fds_[slot] >= 0) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fds_[slot], nullptr);
     fds_[slot] = fd;
@@ -29,7 +29,7 @@ void WakeSet::watch(std::size_t slot, int fd) {
     }
 }
 
-int WakeSet::wait(int timeoutMs, std::array<Ready, kSlots>& ready) {
+[[gnu::hot]] int WakeSet::wait(int timeoutMs, std::array<Ready, kSlots>& ready) {
     ready.fill({});
     if (epoll_ >= 0) {
         epoll_event events[kSlots];

@@ -61,7 +61,7 @@ public:
 
     // -1 until the real player is there; the front end's wait asks anew
     // each time.
-    int wakeFd() const override { return real_ ? real_->wakeFd() : -1; }
+    [[gnu::hot]] int wakeFd() const override { return real_ ? real_->wakeFd() : -1; }
     void tend() override {
         if (real_) real_->tend();
     }

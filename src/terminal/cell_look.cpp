@@ -26,7 +26,7 @@ bool isLineOrShade(std::uint8_t code) { return code >= 0xB0 && code <= 0xDF; }
 
 }  // namespace
 
-bool blinkVisible(std::chrono::nanoseconds sinceStart) {
+[[gnu::hot]] bool blinkVisible(std::chrono::nanoseconds sinceStart) {
     return (sinceStart / kBlinkPhase) % 2 == 0;
 }
 

@@ -312,7 +312,7 @@ void KeyByteDecoder::reset() {
     pasteAfterCr_ = false;
 }
 
-std::optional<KeyByteDecoder::TimePoint> KeyByteDecoder::deadline() const {
+[[gnu::hot]] std::optional<KeyByteDecoder::TimePoint> KeyByteDecoder::deadline() const {
     std::optional<TimePoint> when;
     auto consider = [&when](TimePoint t) {
         if (!when || t < *when) when = t;

@@ -31,7 +31,7 @@ void QuietBlink::reset() {
     shownUnder_.fill(0);
 }
 
-void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memory, int width, ColourDepth depth,
+[[gnu::hot]] void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memory, int width, ColourDepth depth,
                         const ShownScreen& shown, unsigned generation, bool canConceal, bool waits) {
     // Without colours only invis draws a character unseen.
     if (depth == ColourDepth::monochrome && !canConceal) return;
@@ -105,7 +105,7 @@ void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memor
                        });
 }
 
-std::optional<RestingPlace> restingPlace(const PressZones& zones, int width, int cursorRow, int cursorColumn) {
+[[gnu::hot]] std::optional<RestingPlace> restingPlace(const PressZones& zones, int width, int cursorRow, int cursorColumn) {
     const PressZone* no = nullptr;
     for (const PressZone& z : zones.zones) {
         // The frame's own cell: the board's cell marked as the selection.

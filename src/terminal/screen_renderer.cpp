@@ -61,7 +61,7 @@ std::vector<std::string> sizeNoticeLines(int columns, int rows) {
     return lines;
 }
 
-bool ScreenRenderer::sameCells(const Replay& r, std::uint32_t stretches, const DisplayMemory& memory,
+[[gnu::hot]] bool ScreenRenderer::sameCells(const Replay& r, std::uint32_t stretches, const DisplayMemory& memory,
                                const DisplayMemory& shown) {
     std::size_t at = 0;
     for (std::uint32_t left = stretches; left != 0; left &= left - 1) {
@@ -93,7 +93,7 @@ void ScreenRenderer::invalidate() {
     out_.forget();
 }
 
-std::optional<std::chrono::nanoseconds> ScreenRenderer::nextChange(
+[[gnu::hot]] std::optional<std::chrono::nanoseconds> ScreenRenderer::nextChange(
     std::chrono::nanoseconds sinceStart) const {
     if (blinkingStretches_ == 0) return std::nullopt;
     return (sinceStart / kBlinkPhase + 1) * kBlinkPhase;
@@ -172,7 +172,7 @@ void ScreenRenderer::drawNotice(int rows, int columns) {
     noticeColumns_ = columns;
 }
 
-bool ScreenRenderer::present(const Console& console, int rows, int columns,
+[[gnu::hot]] bool ScreenRenderer::present(const Console& console, int rows, int columns,
                              std::chrono::nanoseconds sinceStart) {
     rows_ = rows;
     columns_ = columns;

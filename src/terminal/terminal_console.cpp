@@ -51,7 +51,7 @@ void TerminalConsole::restoreTerminal() { session_->close(); }
 
 double TerminalConsole::timeOfDay() const { return secondsSinceLocalMidnight(); }
 
-void TerminalConsole::service() {
+[[gnu::hot]] void TerminalConsole::service() {
     TerminalSession& s = *session_;
     if (!s.active()) return;
     const SignalRelay& signals = s.signals();
@@ -93,7 +93,7 @@ void TerminalConsole::service() {
     }
 }
 
-void TerminalConsole::present() {
+[[gnu::hot]] void TerminalConsole::present() {
     while (session_->active() && !terminalGone_) {
         if (!screen_->present(*this, session_->rows(), session_->columns(), sinceStart())) {
             terminalGone_ = true;
@@ -106,26 +106,26 @@ void TerminalConsole::present() {
     }
 }
 
-void TerminalConsole::refresh() {
+[[gnu::hot]] void TerminalConsole::refresh() {
     service();
     present();
 }
 
-bool TerminalConsole::canWait() const { return session_->active(); }
+[[gnu::hot]] bool TerminalConsole::canWait() const { return session_->active(); }
 
-std::optional<std::chrono::nanoseconds> TerminalConsole::pictureChange(std::chrono::nanoseconds now) const {
+[[gnu::hot]] std::optional<std::chrono::nanoseconds> TerminalConsole::pictureChange(std::chrono::nanoseconds now) const {
     return screen_->nextChange(now);
 }
 
-std::optional<std::chrono::nanoseconds> TerminalConsole::frontEndDeadline() const {
+[[gnu::hot]] std::optional<std::chrono::nanoseconds> TerminalConsole::frontEndDeadline() const {
     return keyboardDeadline(*keyboard_, clock_);
 }
 
-void TerminalConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
+[[gnu::hot]] void TerminalConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
     if (!sleepOnTerminal(wakes_, session_->signals(), *keyboard_, *tones_, timeoutFor(wake))) terminalGone_ = true;
 }
 
-void TerminalConsole::catchUp() {
+[[gnu::hot]] void TerminalConsole::catchUp() {
     if (!catchUpOnTerminal(*keyboard_)) terminalGone_ = true;
 }
 

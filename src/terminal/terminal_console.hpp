@@ -59,7 +59,7 @@ public:
 
 private:
     TerminalConsole(std::unique_ptr<TerminalSession> session, TonePlayerLoader speaker);
-    std::chrono::nanoseconds sinceStart() const override { return clock_.sinceStart(); }
+    [[gnu::hot]] std::chrono::nanoseconds sinceStart() const override { return clock_.sinceStart(); }
     void refresh() override;
     // Reads what standard input holds and settles a lone Escape whose delay
     // is over.

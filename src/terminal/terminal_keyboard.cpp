@@ -1,5 +1,7 @@
 #include "terminal/terminal_keyboard.hpp"
 
+#include "host/steady_clock.hpp"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -38,16 +40,16 @@ TerminalKeyboard::Input TerminalKeyboard::readAvailable() {
             return Input::gone;
         }
         if (n == 0) return Input::gone;
-        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), Clock::now(), keys);
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), steadyNow(), keys);
         store(keys);
         waiting -= static_cast<int>(n);
     }
     return Input::read;
 }
 
-void TerminalKeyboard::expire() {
+[[gnu::hot]] void TerminalKeyboard::expire() {
     if (!decoder_.deadline()) return;  // nothing held
-    decoder_.expire(Clock::now(), inputs_);
+    decoder_.expire(steadyNow(), inputs_);
     store(inputs_);
 }
 

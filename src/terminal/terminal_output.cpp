@@ -86,7 +86,7 @@ void TerminalOutput::forget() {
     cursorShown_ = kUnknown;
 }
 
-void TerminalOutput::moveTo(int row, int column) {
+[[gnu::hot]] void TerminalOutput::moveTo(int row, int column) {
     if (row == row_ && column == column_) return;
     if (caps_.cursorTemplate) {
         caps_.cursorTemplate->append(buffer_, row, column);
@@ -188,7 +188,7 @@ void TerminalOutput::clearScreen() {
     row_ = column_ = 0;
 }
 
-void TerminalOutput::cursorVisible(bool visible) {
+[[gnu::hot]] void TerminalOutput::cursorVisible(bool visible) {
     const int shown = visible ? 1 : 0;
     if (shown == cursorShown_) return;
     buffer_ += visible ? caps_.cnorm : caps_.civis;
@@ -200,7 +200,7 @@ void TerminalOutput::interruptWith(int wakeFd, std::function<bool()> interrupt) 
     interrupt_ = std::move(interrupt);
 }
 
-bool TerminalOutput::flush() {
+[[gnu::hot]] bool TerminalOutput::flush() {
     const WriteOutcome outcome = writeAll(fd_, buffer_, wakeFd_, interrupt_);
     buffer_.clear();
     interrupted_ = outcome == WriteOutcome::interrupted;

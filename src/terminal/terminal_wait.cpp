@@ -13,7 +13,7 @@
 
 namespace mk {
 
-bool sleepOnTerminal(WakeSet& wakes, const SignalRelay& signals, TerminalKeyboard& keyboard, TonePlayer& tones,
+[[gnu::hot]] bool sleepOnTerminal(WakeSet& wakes, const SignalRelay& signals, TerminalKeyboard& keyboard, TonePlayer& tones,
                      int timeout) {
     // A signal noted while an update waited for the terminal has had its
     // wake-up taken already.
@@ -35,13 +35,13 @@ bool sleepOnTerminal(WakeSet& wakes, const SignalRelay& signals, TerminalKeyboar
     return true;
 }
 
-bool catchUpOnTerminal(TerminalKeyboard& keyboard) {
+[[gnu::hot]] bool catchUpOnTerminal(TerminalKeyboard& keyboard) {
     const bool gone = keyboard.readUnlessLooked() == TerminalKeyboard::Input::gone;
     keyboard.expire();
     return !gone;
 }
 
-std::optional<std::chrono::nanoseconds> keyboardDeadline(const TerminalKeyboard& keyboard, const SteadyClock& clock) {
+[[gnu::hot]] std::optional<std::chrono::nanoseconds> keyboardDeadline(const TerminalKeyboard& keyboard, const SteadyClock& clock) {
     const auto due = keyboard.deadline();
     if (!due) return std::nullopt;
     return clock.since(*due);
