@@ -431,6 +431,30 @@ TEST_P(TerminalBytes, MoreUpdatesThanAreKeptAreThoseWorkedOutAfresh) {
     }
 }
 
+// Text blanked and written again, time after time, is a blink that the
+// quiet blink draws hidden from the second time on: a kept update from
+// before that must not bring the plain blanks back.
+TEST_P(TerminalBytes, KeptUpdatesFollowTheQuietBlink) {
+    PipedTerminal kept(GetParam(), 25, 80), afresh(GetParam(), 25, 80, false);
+    HeadlessConsole con;
+    con.setTextMode(80);
+    con.setColours(7, 0);
+    con.clearScreen();
+    con.hideCursor();
+    long tick = 0;
+    // The screen drawn afresh first, so that every update after it may be kept.
+    ASSERT_EQ(kept.present(con, tick), afresh.present(con, tick));
+    for (int round = 0; round < 6; ++round) {
+        for (const bool shown : {true, false}) {
+            con.setColours(14, 1);
+            con.writeAt(12, 30, shown ? "Geef Uw zet" : "           ");
+            const std::string bytes = kept.present(con, tick);
+            ASSERT_EQ(bytes, afresh.present(con, tick)) << "round " << round << (shown ? ", shown" : ", blanked");
+            tick += 1;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, TerminalBytes, ::testing::ValuesIn(kTypes),
                          [](const auto& info) {
                              std::string name = info.param;

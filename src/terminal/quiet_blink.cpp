@@ -1,6 +1,8 @@
 #include "terminal/quiet_blink.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "terminal/cell_look.hpp"
 
@@ -25,10 +27,7 @@ CellLook hiddenLook(std::uint8_t code, std::uint8_t attr, ColourDepth depth, boo
 
 void QuietBlink::reset() {
     started_ = false;
-    hidden_.fill(0);
-    erased_.fill(0);
-    blinks_.fill(0);
-    shownUnder_.fill(0);
+    cells_.fill(CellState{});
 }
 
 [[gnu::hot]] void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memory, int width, ColourDepth depth,
@@ -59,32 +58,32 @@ void QuietBlink::reset() {
         const Cell before = shown.cells[k];
         // Cells with the blink bit blink by their look alone.
         if ((now.attr | before.attr) & 0x80) {
-            hidden_[k] = 0;
+            cells_[k].hidden = 0;
             continue;
         }
         // The character the terminal shows there now, seen or hidden.
-        std::uint8_t showing = hidden_[k];
+        std::uint8_t showing = cells_[k].hidden;
         if (!showing && !isBlankCode(before.ch) &&
             !showsOnlyBackground(lookOfCell(before, depth, doubleWidth, shown.blinkOn)))
             showing = before.ch;
         if (isBlankCode(now.ch)) {
-            const bool blinksHere = blinks_[k] == showing || (waits && shownUnder_[k] == generation);
+            const bool blinksHere = cells_[k].blinks == showing || (waits && cells_[k].shownUnder == generation);
             if (showing && blinksHere) {
                 d.look = hiddenLook(showing, now.attr, depth, doubleWidth);
-                hidden_[k] = showing;
+                cells_[k].hidden = showing;
             } else {
-                hidden_[k] = 0;
+                cells_[k].hidden = 0;
                 if (showing) {
-                    erased_[k] = showing;
-                    erasedUnder_[k] = generation;
+                    cells_[k].erased = showing;
+                    cells_[k].erasedUnder = generation;
                 }
             }
         } else {
-            if (erased_[k] == now.ch && erasedUnder_[k] == generation && previous == generation)
-                blinks_[k] = now.ch;
-            hidden_[k] = 0;
-            erased_[k] = 0;
-            shownUnder_[k] = waits ? generation : 0;
+            if (cells_[k].erased == now.ch && cells_[k].erasedUnder == generation && previous == generation)
+                cells_[k].blinks = now.ch;
+            cells_[k].hidden = 0;
+            cells_[k].erased = 0;
+            cells_[k].shownUnder = waits ? generation : 0;
         }
     }
     if (!newDeclaration) return;
@@ -93,8 +92,8 @@ void QuietBlink::reset() {
     const auto plannedEnd = static_cast<std::ptrdiff_t>(draws.size());
     for (int k = 0; k < kRows * width; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        if (!hidden_[i] || planned[i]) continue;
-        hidden_[i] = 0;
+        if (!cells_[i].hidden || planned[i]) continue;
+        cells_[i].hidden = 0;
         const CellLook look = lookOfCell(memory[i], depth, doubleWidth, shown.blinkOn);
         draws.push_back({k / width, (k % width) * look.width, look});
     }
@@ -103,6 +102,42 @@ void QuietBlink::reset() {
                        [](const CellDraw& a, const CellDraw& b) {
                            return a.row != b.row ? a.row < b.row : a.column < b.column;
                        });
+}
+
+namespace {
+
+constexpr auto kStretchCells = static_cast<std::size_t>(Console::kStretchCells);
+
+// The first cell of each stretch of `stretches`, in order.
+template <typename Visit>
+void eachStretch(std::uint32_t stretches, Visit visit) {
+    for (std::uint32_t left = stretches; left != 0; left &= left - 1)
+        visit(static_cast<std::size_t>(std::countr_zero(left)) * kStretchCells);
+}
+
+}  // namespace
+
+void QuietBlink::save(std::uint32_t stretches, std::vector<std::uint8_t>& into) const {
+    eachStretch(stretches, [&](std::size_t first) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&cells_[first]);
+        into.insert(into.end(), bytes, bytes + kStretchCells * sizeof(CellState));
+    });
+}
+
+bool QuietBlink::same(std::uint32_t stretches, const std::uint8_t* from) const {
+    bool same = true;
+    eachStretch(stretches, [&](std::size_t first) {
+        same = same && std::memcmp(&cells_[first], from, kStretchCells * sizeof(CellState)) == 0;
+        from += kStretchCells * sizeof(CellState);
+    });
+    return same;
+}
+
+void QuietBlink::restore(std::uint32_t stretches, const std::uint8_t* from) {
+    eachStretch(stretches, [&](std::size_t first) {
+        std::memcpy(&cells_[first], from, kStretchCells * sizeof(CellState));
+        from += kStretchCells * sizeof(CellState);
+    });
 }
 
 [[gnu::hot]] std::optional<RestingPlace> restingPlace(const PressZones& zones, int width, int cursorRow, int cursorColumn) {

@@ -38,19 +38,38 @@ public:
     void adjust(std::vector<CellDraw>& draws, const DisplayMemory& memory, int width, ColourDepth depth,
                 const ShownScreen& shown, unsigned generation, bool canConceal, bool waits = false);
 
+    // Whether `adjust` does anything on `depth` (without colours only invis
+    // draws a character unseen).
+    static bool engaged(ColourDepth depth, bool canConceal) {
+        return depth != ColourDepth::monochrome || canConceal;
+    }
+    // Whether `adjust` under declaration `generation` changes no more than
+    // the cells of the draws it is given: it has started, and the
+    // declaration is the one it last saw.
+    bool keepsTo(unsigned generation) const { return started_ && generation == generation_; }
+    // What `adjust` knows of the cells of the stretches (rows of
+    // Console::kStretchCells cells) in `stretches`: appended to `into`,
+    // compared with what `save` wrote at `from`, and put back from it. An
+    // update sent again as it went out leaves the state it left then.
+    void save(std::uint32_t stretches, std::vector<std::uint8_t>& into) const;
+    bool same(std::uint32_t stretches, const std::uint8_t* from) const;
+    void restore(std::uint32_t stretches, const std::uint8_t* from);
+
 private:
     unsigned generation_ = 0;
     bool started_ = false;
     // Per cell: the character the terminal shows hidden there (0: none);
     // the character last blanked there and the declaration it was blanked
-    // under; the character seen to blink there.
-    std::array<std::uint8_t, kCells> hidden_{};
-    std::array<std::uint8_t, kCells> erased_{};
-    std::array<unsigned, kCells> erasedUnder_{};
-    std::array<std::uint8_t, kCells> blinks_{};
-    // The declaration a waiting screen showed the cell's character under
-    // (0: none).
-    std::array<unsigned, kCells> shownUnder_{};
+    // under; the character seen to blink there; the declaration a waiting
+    // screen showed the cell's character under (0: none). A cell's state in
+    // one place, and a row's together, without padding: an update's cells
+    // are kept and compared as bytes.
+    struct CellState {
+        std::uint8_t hidden = 0, erased = 0, blinks = 0, unused = 0;
+        unsigned erasedUnder = 0, shownUnder = 0;
+    };
+    static_assert(sizeof(CellState) == 4 + 2 * sizeof(unsigned));
+    std::array<CellState, kCells> cells_{};
 };
 
 // The look of `code` in the colours of `attr`, drawn in its background

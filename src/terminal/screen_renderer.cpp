@@ -220,17 +220,26 @@ void ScreenRenderer::drawNotice(int rows, int columns) {
     const bool cursorVisible = console.cursorVisible();
     const int cursorRow = console.cursorRow(), cursorColumn = console.cursorColumn();
     const DisplayMemory& memory = console.memory();
+    const unsigned zones = console.pressZonesGeneration();
+    const bool canConceal = !out_.capabilities().invis.empty();
+    const bool waits = !console.pressZones().zones.empty();
+    // Where the quiet blink draws, its state goes with the update; not
+    // across a new declaration, which it answers all over the screen.
+    const bool quiet = QuietBlink::engaged(depth_, canConceal);
     const bool replayable = keepReplays_ && !fresh && stretches != 0 &&
-                            atMostBits(stretches, static_cast<int>(kReplayStretches));
+                            atMostBits(stretches, static_cast<int>(kReplayStretches)) &&
+                            (!quiet || quiet_.keepsTo(zones));
     if (replayable) {
         for (std::size_t k = 0; k < replayCount_; ++k) {
             const Replay& r = replays_[k];
             if (r.stretches != stretches || r.blinkOn != blinkOn || r.shownBlinkOn != shown_.blinkOn ||
                 r.width != w || r.before != before || r.cursorVisible != cursorVisible ||
                 (cursorVisible && (r.cursorRow != cursorRow || r.cursorColumn != cursorColumn)) ||
-                !sameCells(r, stretches, memory, shown_.cells))
+                !sameCells(r, stretches, memory, shown_.cells) ||
+                (quiet && (r.zones != zones || r.waits != waits || !quiet_.same(stretches, r.quietFrom.data()))))
                 continue;
             out_.replay(r.bytes, r.after);
+            if (quiet) quiet_.restore(stretches, r.quietTo.data());
             for (std::uint32_t left = stretches; left != 0; left &= left - 1) {
                 const auto first = static_cast<std::size_t>(std::countr_zero(left) * Console::kStretchCells);
                 std::memcpy(&shown_.cells[first], &memory[first], Console::kStretchCells * sizeof(Cell));
@@ -264,6 +273,11 @@ void ScreenRenderer::drawNotice(int rows, int columns) {
                                 shown_.cells.begin() + first + Console::kStretchCells);
             record->to.insert(record->to.end(), memory.begin() + first, memory.begin() + first + Console::kStretchCells);
         }
+        record->zones = zones;
+        record->waits = waits;
+        record->quietFrom.clear();
+        record->quietTo.clear();
+        if (quiet) quiet_.save(stretches, record->quietFrom);
     }
     const std::size_t builtBefore = out_.built();
     std::vector<CellDraw>& draws = draws_;
@@ -271,8 +285,8 @@ void ScreenRenderer::drawNotice(int rows, int columns) {
         draws.clear();
     else
         planScreenUpdate(console.memory(), w, depth_, blinkOn, shown_, stretches, draws);
-    quiet_.adjust(draws, console.memory(), w, depth_, shown_, console.pressZonesGeneration(),
-                  !out_.capabilities().invis.empty(), !console.pressZones().zones.empty());
+    quiet_.adjust(draws, console.memory(), w, depth_, shown_, zones, canConceal, waits);
+    if (record && quiet) quiet_.save(stretches, record->quietTo);
     if (!draws.empty()) {
         // While drawing the cursor stays out of sight.
         out_.cursorVisible(false);

@@ -64,7 +64,8 @@ private:
     Console::StretchVersions seen_{};
     // Updates of a few stretches kept with what they were made from: the
     // stretches compared, their cells as shown before and as in memory, the
-    // blink phases, the terminal's state and the cursor. The same update
+    // blink phases, the terminal's state, the cursor and what the quiet
+    // blink knew of those cells. The same update
     // again is the same bytes leaving the same state, sent as they are (the
     // blinking frame's redraws and the blink's phases come round in turn).
     struct Replay {
@@ -77,6 +78,11 @@ private:
         std::vector<Cell> from, to;
         std::uint32_t blinking = 0;  // of `stretches`, those with blinking cells
         std::string bytes;
+        // The quiet blink's declaration, whether the screen waited, and
+        // what it knew of the stretches' cells before and after.
+        unsigned zones = 0;
+        bool waits = false;
+        std::vector<std::uint8_t> quietFrom, quietTo;
     };
     static constexpr std::size_t kReplays = 16, kReplayStretches = 4;
     static bool sameCells(const Replay& r, std::uint32_t stretches, const DisplayMemory& memory,
