@@ -70,7 +70,7 @@ void HostConsole::sleepFor(WakeSources due) {
     const std::chrono::nanoseconds t = sinceStart();
     due.picture = pictureChange(t);
     due.frontEnd = frontEndDeadline();
-    sleep(nextWake(due));
+    sleepApart(sleepMoments(due));
 }
 
 void HostConsole::queueTone(double hz, double ticks) {
