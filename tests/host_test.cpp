@@ -47,6 +47,36 @@ TEST(WakeSchedule, TheEarliestOfWhatIsDue) {
         EXPECT_EQ(nextWake({k.deadline, k.toneRoom, k.picture, k.frontEnd}), k.wake) << k.what;
 }
 
+TEST(WakeSchedule, TheProgramsMomentApartFromThePictures) {
+    const Moment none;
+    struct Case {
+        const char* what;
+        Moment deadline, toneRoom, picture, frontEnd, program, shown;
+    };
+    const nanoseconds a = milliseconds(100), b = milliseconds(229), c = milliseconds(250);
+    const Case cases[] = {
+        {"nothing due: neither", none, none, none, none, none, none},
+        {"a blink while waiting for a key: the picture's alone", none, none, b, none, none, b},
+        {"a pause alone", a, none, none, none, a, none},
+        {"a blink before the pause's end", c, none, b, none, c, b},
+        {"a pause that ends before the blink: the program shows it", a, none, c, none, a, none},
+        {"a blink at the pause's end: the program shows it", b, none, b, none, b, none},
+        {"room for a tone before the blink", none, a, c, none, a, none},
+        {"a blink before room for a tone", none, c, b, none, c, b},
+        {"the page's sound before the blink", none, none, c, a, a, none},
+        {"a blink before the page's sound", none, none, a, b, b, a},
+        {"the earliest of the program's own", c, b, a, c, b, a},
+    };
+    for (const Case& k : cases) {
+        const WakeSources due{k.deadline, k.toneRoom, k.picture, k.frontEnd};
+        const SleepMoments moments = sleepMoments(due);
+        EXPECT_EQ(moments.program, k.program) << k.what;
+        EXPECT_EQ(moments.picture, k.shown) << k.what;
+        // Woken for both, a front end wakes as it did for the earliest.
+        EXPECT_EQ(nextWake(moments), nextWake(due)) << k.what;
+    }
+}
+
 TEST(WakeSchedule, AWakeAsATimeoutNeverEarly) {
     struct Case {
         const char* what;

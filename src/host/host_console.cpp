@@ -70,7 +70,7 @@ Key HostConsole::pollKey() {
     const std::chrono::nanoseconds t = sinceStart();
     due.picture = pictureChange(t);
     due.frontEnd = frontEndDeadline();
-    sleep(nextWake(due));
+    sleepApart(sleepMoments(due));
 }
 
 void HostConsole::queueTone(double hz, double ticks) {

@@ -93,6 +93,11 @@ protected:
     // Sleeps on the event source until `wake` (none: until something comes)
     // or until something comes, and reports what came.
     virtual void sleep(std::optional<std::chrono::nanoseconds> wake) = 0;
+    // Sleeps until the program's moment or until something comes; a front
+    // end that can show the picture's changes meanwhile without running
+    // the program (the page) does so at the picture's moments. Otherwise
+    // the program wakes at the earlier of the two and shows them itself.
+    virtual void sleepApart(const SleepMoments& moments) { sleep(nextWake(moments)); }
     // False once the front end has given the machine back: a wait for a key
     // returns at once, a tone is queued the plain way.
     virtual bool canWait() const { return true; }

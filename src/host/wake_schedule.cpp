@@ -11,6 +11,20 @@ namespace mk {
     return wake;
 }
 
+[[gnu::hot]] SleepMoments sleepMoments(const WakeSources& sources) {
+    SleepMoments moments;
+    WakeSources program = sources;
+    program.picture.reset();
+    moments.program = nextWake(program);
+    if (sources.picture && (!moments.program || *sources.picture < *moments.program))
+        moments.picture = sources.picture;
+    return moments;
+}
+
+[[gnu::hot]] std::optional<std::chrono::nanoseconds> nextWake(const SleepMoments& moments) {
+    return moments.picture ? moments.picture : moments.program;
+}
+
 [[gnu::hot]] int timeoutMilliseconds(std::optional<std::chrono::nanoseconds> wake, std::chrono::nanoseconds now) {
     if (!wake) return -1;
     if (*wake <= now) return 0;

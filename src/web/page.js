@@ -551,9 +551,14 @@ var mkPage = (function () {
       if (!frameRequested) { frameRequested = true; window.requestAnimationFrame(draw); }
     },
 
-    // The game sleeps for `ms` (forever when negative) or until a key.
-    sleep: function (ms, wakeUp) {
+    // The game sleeps for `programMs` (forever when negative) or until a
+    // key. Its picture changes by itself `pictureMs` from now (none when
+    // negative) and, told by the program, again at each moment after:
+    // those before the program's moment are shown here, the program left
+    // asleep; the program shows the screen itself whenever it runs.
+    sleep: function (programMs, pictureMs, wakeUp) {
       var done = false, timer = null;
+      var programAt = programMs >= 0 ? performance.now() + programMs : Infinity;
       function go() {
         if (done) return;
         done = true;
@@ -561,7 +566,20 @@ var mkPage = (function () {
         waker = null;
         wakeUp();
       }
-      if (ms >= 0) timer = setTimeout(go, ms);
+      // The next timer: the picture's moment while it comes before the
+      // program's (never early: the moments are rounded up), else the
+      // program's.
+      function arm(ms) {
+        timer = null;
+        var left = programAt === Infinity ? -1 : Math.max(0, Math.ceil(programAt - performance.now()));
+        if (ms >= 0 && (left < 0 || ms < left)) timer = setTimeout(picture, ms);
+        else if (left >= 0) timer = setTimeout(go, left);
+      }
+      function picture() {
+        if (done) return;
+        arm(Module._mk_show_picture(consolePtr));
+      }
+      arm(pictureMs);
       // A key wakes the game once its handler has returned.
       waker = function () { Promise.resolve().then(go); };
     },

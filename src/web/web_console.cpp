@@ -15,9 +15,11 @@
 
 // The page's side of the console, in page.js (the page object `mkPage`).
 // A sleep is an ASYNCIFY import: the game's stack is put aside while the
-// browser runs, and taken up again when mkPage calls wakeUp.
-EM_JS(void, mk_page_sleep, (double ms), {
-    Asyncify.handleSleep(function(wakeUp) { mkPage.sleep(ms, wakeUp); });
+// browser runs, and taken up again when mkPage calls wakeUp, at the
+// program's moment or for a key; at the picture's moments before that the
+// page shows the picture through mk_show_picture, the stack left aside.
+EM_JS(void, mk_page_sleep, (double programMs, double pictureMs), {
+    Asyncify.handleSleep(function(wakeUp) { mkPage.sleep(programMs, pictureMs, wakeUp); });
 });
 EM_JS(void, mk_page_wake, (), { mkPage.wake(); });
 EM_JS(void, mk_page_damage, (const void* rgba, int x, int y, int w, int h),
@@ -253,21 +255,30 @@ std::optional<std::chrono::nanoseconds> WebConsole::frontEndDeadline() const {
     return sinceStart() + std::chrono::nanoseconds(static_cast<long long>(ahead * 1e9));
 }
 
-void WebConsole::sleep(std::optional<std::chrono::nanoseconds> wake) {
+void WebConsole::sleep(std::optional<std::chrono::nanoseconds> wake) { sleepApart({wake, std::nullopt}); }
+
+void WebConsole::sleepApart(const SleepMoments& moments) {
     // The browser shows nothing while the program runs: what the screen
     // holds is drawn once, as the program yields (at the page's start only
     // the main menu, not every screen drawn on the way to it).
     present();
     // What has just been drawn may blink (a prompt, the cursor): its next
-    // phase is due too, also when it was drawn in its dark phase.
+    // phase is due too, also when it was drawn in its dark phase. The page
+    // shows the phases before the program's own moment by itself.
     WakeSources due;
-    due.deadline = wake;
+    due.deadline = moments.program;
     due.picture = pictureChange(sinceStart());
-    const int ms = timeoutFor(nextWake(due));  // -1: no timer, only a key wakes the page
+    const SleepMoments wake = sleepMoments(due);
     if (onSleep_) onSleep_();
     publishPresses();
-    mk_page_sleep(ms);
+    // -1: no timer; with neither, only a key wakes the page.
+    mk_page_sleep(timeoutFor(wake.program), timeoutFor(wake.picture));
     pumpAudio();
+}
+
+int WebConsole::showPicture() {
+    present();
+    return timeoutFor(pictureChange(sinceStart()));
 }
 
 Key WebConsole::readKey() {
@@ -335,7 +346,7 @@ void WebConsole::finish() {
 }
 
 void WebConsole::waitForRestart() {
-    while (!restartAsked_) mk_page_sleep(-1);
+    while (!restartAsked_) mk_page_sleep(-1, -1);
     ended_ = false;
     readback_.ended = 0;
     restartAsked_ = false;
@@ -371,6 +382,7 @@ EMSCRIPTEN_KEEPALIVE void mk_pointer_cancel(WebConsole* page) { page->pointerCan
 EMSCRIPTEN_KEEPALIVE int mk_soft_key(WebConsole* page, int index, unsigned generation) {
     return static_cast<int>(page->softKey(index, generation));
 }
+EMSCRIPTEN_KEEPALIVE int mk_show_picture(WebConsole* page) { return page->showPicture(); }
 EMSCRIPTEN_KEEPALIVE void mk_soft_escape(WebConsole* page) { page->softEscape(); }
 EMSCRIPTEN_KEEPALIVE void mk_restart(WebConsole* page) { page->askRestart(); }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* mk_reduced(WebConsole* page, int width, int height) {

@@ -12,8 +12,9 @@
 //
 // The game runs as one procedure; its waits are yields to the browser
 // (ASYNCIFY): a wait sleeps until its end, a key, or the next moment the
-// screen or the sound needs the program (a blink, more sound), whichever
-// comes first, and with nothing due and no key it sleeps without any timer.
+// sound needs the program (more sound), whichever comes first, and with
+// nothing due and no key it sleeps without any timer. A blink phase before
+// that is shown by the page while the program sleeps on.
 #pragma once
 
 #include <chrono>
@@ -100,6 +101,11 @@ public:
     // field; true when it is one of the game's keys.
     bool typedKey(const BrowserKey& event);
 
+    // Shows the picture as it is now, while the program sleeps (a blink
+    // phase at the page's timer); the milliseconds to its next change by
+    // itself, -1 for none. The program's own state is left as it is.
+    int showPicture();
+
     // What the page's test hook reads: the screen as last drawn.
     struct Readback {
         std::int32_t width = 80;
@@ -129,6 +135,9 @@ private:
     // Yields to the browser until `wake` (none: for as long as nothing
     // happens), waking earlier for a key or a press.
     void sleep(std::optional<std::chrono::nanoseconds> wake) override;
+    // The same, the picture's changes before the program's moment shown
+    // by the page without waking the program (showPicture).
+    void sleepApart(const SleepMoments& moments) override;
     TonePlayer* speaker() override { return &speaker_; }
     // Draws what changed; the page shows it in its next animation frame.
     void present();

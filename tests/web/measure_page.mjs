@@ -47,7 +47,7 @@ async function cpuOver(page, what) {
       .observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
     window.mkCounting = true;
     const sleep = mkPage.sleep, damage = mkPage.damage;
-    mkPage.sleep = function (ms, wakeUp) { window.mkCounts.sleeps++; return sleep(ms, wakeUp); };
+    mkPage.sleep = function (...args) { window.mkCounts.sleeps++; return sleep(...args); };
     mkPage.damage = function (p, x, y, w, h) { window.mkCounts.draws++; return damage(p, x, y, w, h); };
   });
   const before = await cpuByType();

@@ -96,6 +96,46 @@ function serve(dir) {
 }
 
 const browsers = [];
+// The game's wakes over `ms` on `page` and the script and WebAssembly
+// each ran (from the wake to the end of the task that ran them, timed by
+// the page's clock, coarse but fair on average); apart, the picture's
+// changes that the page shows while the game sleeps on.
+function wakesOver(page, ms) {
+  return page.evaluate((ms) => new Promise((resolve) => {
+    const sleep = mkPage.sleep, show = Module._mk_show_picture;
+    let wakes = 0, spent = 0, shows = 0, showing = 0;
+    mkPage.sleep = function (...args) {
+      const wakeUp = args.pop();
+      return sleep(...args, function () {
+        const t = performance.now();
+        wakeUp();
+        spent += performance.now() - t;
+        wakes++;
+      });
+    };
+    if (show) {
+      Module._mk_show_picture = function (console) {
+        const t = performance.now();
+        const next = show(console);
+        showing += performance.now() - t;
+        shows++;
+        return next;
+      };
+    }
+    setTimeout(() => {
+      mkPage.sleep = sleep;
+      if (show) Module._mk_show_picture = show;
+      resolve({ wakes, spent, shows, showing });
+    }, ms);
+  }), ms);
+}
+function wakesLine(w, seconds) {
+  const each = (time, count) => (count > 0 ? (time / count * 1000).toFixed(0) : '-');
+  return `the game's wakes ${(w.wakes / seconds).toFixed(1)} a second, ` +
+    `${each(w.spent, w.wakes)} µs of script and WebAssembly each; ` +
+    `the picture shown while it sleeps ${(w.shows / seconds).toFixed(1)} a second, ${each(w.showing, w.shows)} µs each`;
+}
+
 async function launch() {
   const userDataDir = fs.mkdtempSync(path.join(work, 'profile-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -229,6 +269,10 @@ try {
     }, { polling: 20 }, text);
     await page.keyboard.press('1'); await shows('COMPUTER? (J/N)');
     await page.keyboard.press('n'); await shows('Wat is Uw naam?');
+    // The cursor blinks while the game waits for the name's first key.
+    await pause(500);
+    const cursorSeconds = quick ? 1 : 3;
+    const cursor = await wakesOver(page, cursorSeconds * 1000);
     await page.keyboard.type('Anna'); await page.keyboard.press('Enter');
     await shows('Speler 2: ............... COMPUTER? (J/N)');
     await page.keyboard.press('n'); await shows('Speler 2: Wat is Uw naam?');
@@ -295,24 +339,10 @@ try {
                  `${sum(blink.game).toFixed(0)} / ${sum(blink.floor).toFixed(0)} ms, ` +
                  `ratio of the sums ${(sum(blink.game) / sum(blink.floor)).toFixed(3)}x, ` +
                  `windows ${sorted[0].toFixed(2)}-${sorted[sorted.length - 1].toFixed(2)}x`);
-    // The page's own script and WebAssembly per wake, from the wake to the
-    // end of the task that ran them (timed by the page's clock, coarse but
-    // fair on average), in a window of its own.
-    const perWake = await page.evaluate((ms) => new Promise((resolve) => {
-      const sleep = mkPage.sleep;
-      let wakes = 0, spent = 0;
-      mkPage.sleep = function (wait, wakeUp) {
-        return sleep(wait, function () {
-          const t = performance.now();
-          wakeUp();
-          spent += performance.now() - t;
-          wakes++;
-        });
-      };
-      setTimeout(() => { mkPage.sleep = sleep; resolve({ wakes, spent }); }, ms);
-    }), seconds * 1000);
-    details.push(`  the game's wakes: ${(perWake.wakes / seconds).toFixed(1)} a second, ` +
-                 `${(perWake.spent / perWake.wakes * 1000).toFixed(0)} µs of script and WebAssembly each`);
+    // The page's own script and WebAssembly per wake, in a window of its own.
+    const perWake = await wakesOver(page, seconds * 1000);
+    details.push(`  the frame's blink: ${wakesLine(perWake, seconds)}`);
+    details.push(`  the name's cursor: ${wakesLine(cursor, cursorSeconds)}`);
     for (const part of ['renderer, main thread', 'renderer, other threads', 'GPU process', 'browser and services']) {
       if (!(part in parts.game) && !(part in parts.floor)) continue;
       const a = parts.game[part] || 0, b = parts.floor[part] || 0;
