@@ -385,7 +385,7 @@ TEST_P(TerminalBytes, UpdatesSentAgainAreThoseWorkedOutAfresh) {
 // some of hundreds of bytes, each sent twice at once and all of
 // them again in later rounds (so older kept ones give way to newer ones),
 // are at every step what a renderer that works each one out afresh sends.
-TEST_P(TerminalBytes, MoreUpdatesThanAreKeptAreThoseWorkedOutAfresh) {
+TEST_P(TerminalBytes, MoreUpdatesThanKeptAreAsWorkedOutAfresh) {
     PipedTerminal kept(GetParam(), 25, 80), afresh(GetParam(), 25, 80, false);
     HeadlessConsole con;
     con.setTextMode(80);
