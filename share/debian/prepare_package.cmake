@@ -21,7 +21,8 @@ foreach(copyright ${copyrights})
 endforeach()
 # A package of the statically linked game (MK_STATIC_PROGRAM, the upstream
 # build's default) carries ncurses' libtinfo inside the program, which
-# lintian reports as an embedded library; the override says it is chosen.
+# lintian reports as an embedded library and (newer lintian) as a
+# statically linked program; the overrides say both are chosen.
 # The Debian source package (debian/rules) links the system's libraries
 # and has none.
 file(GLOB_RECURSE games "${CPACK_TEMPORARY_DIRECTORY}/*/games/molvelderskampioentje")
@@ -32,6 +33,7 @@ foreach(game ${games})
     file(WRITE "${usr}/share/lintian/overrides/molvelderskampioentje"
          "# The game is linked statically, libtinfo with it, for a start without a\n"
          "# dynamic loader; its window and sound run in a program on shared libraries.\n"
-         "molvelderskampioentje: embedded-library ncurses [usr/games/molvelderskampioentje]\n")
+         "molvelderskampioentje: embedded-library ncurses [usr/games/molvelderskampioentje]\n"
+         "molvelderskampioentje: statically-linked-binary [usr/games/molvelderskampioentje]\n")
   endif()
 endforeach()
