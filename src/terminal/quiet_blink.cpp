@@ -32,8 +32,7 @@ void QuietBlink::reset() {
 
 [[gnu::hot]] void QuietBlink::adjust(std::vector<CellDraw>& draws, const DisplayMemory& memory, int width, ColourDepth depth,
                         const ShownScreen& shown, unsigned generation, bool canConceal, bool waits) {
-    // Without colours only invis draws a character unseen.
-    if (depth == ColourDepth::monochrome && !canConceal) return;
+    if (!engaged(depth, canConceal)) return;
     const bool doubleWidth = width == 40;
     const bool newDeclaration = started_ && generation != generation_;
     if (!newDeclaration && draws.empty()) return;
